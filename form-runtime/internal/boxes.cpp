@@ -1,0 +1,165 @@
+#include "boxes.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <limits>
+
+#include "../forms.h"
+#include "../box_script.h"
+#include "../text.h"
+#include "qt_text.h"
+#include "widgets.h"
+
+namespace forms {
+namespace internal {
+namespace {
+
+QWidget* current_owner = nullptr;
+int open_boxes = 0;
+int beeps = 0;
+testing::ScriptedBoxes* scripted_boxes = nullptr;
+
+// Counts a box as open for its lifetime, gives the owner back its activation
+// afterwards (a toolkit without a window manager leaves no window active),
+// and keeps the owner's input away meanwhile.
+class OpenBox {
+ public:
+  explicit OpenBox(QWidget* owner) : owner_(owner) { ++open_boxes; }
+  ~OpenBox() {
+    --open_boxes;
+    if (auto* window = dynamic_cast<FormWindow*>(owner_.data())) window->Reactivate();
+  }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+// Answers a box from the test's script, if one is active.
+std::optional<testing::Answer> ScriptedAnswer(testing::ShownBox shown) {
+  if (scripted_boxes == nullptr) return std::nullopt;
+  testing::ScriptedBoxes* script = scripted_boxes;
+  testing::Answer answer = script->Take(std::move(shown));
+  script->Opened();
+  if (answer.while_open) answer.while_open();
+  script->Closed();
+  return answer;
+}
+
+void ShowLabelsPlain(QWidget* box) {
+  for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+}
+
+}  // namespace
+
+BoxOwnerScope::BoxOwnerScope(QWidget* owner) : previous_(current_owner) { current_owner = owner; }
+BoxOwnerScope::~BoxOwnerScope() { current_owner = previous_; }
+
+bool BoxIsOpen() { return open_boxes > 0; }
+
+std::u32string& ApplicationTitle() {
+  static std::u32string title;
+  return title;
+}
+
+}  // namespace internal
+
+int MsgBox(std::u32string_view text, int style, std::optional<std::u32string_view> title) {
+  using namespace internal;
+  const std::u32string shown_title(title.value_or(ApplicationTitle()));
+  QWidget* owner = current_owner != nullptr ? current_owner : QApplication::activeWindow();
+  OpenBox open(owner);
+  if (ScriptedAnswer({testing::ShownBox::Kind::Message, std::u32string(text), style, shown_title})) {
+    return 1;
+  }
+  QMessageBox box(owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQString(DisplayLines(text)));
+  box.setWindowTitle(TitleForToolkit(shown_title));
+  switch (style & 0x70) {
+    case 16:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case 32:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case 48:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case 64:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.exec();
+  return 1;
+}
+
+std::u32string InputBox(std::u32string_view prompt) {
+  using namespace internal;
+  const std::u32string title = ApplicationTitle();
+  QWidget* owner = current_owner != nullptr ? current_owner : QApplication::activeWindow();
+  OpenBox open(owner);
+  if (auto answer = ScriptedAnswer({testing::ShownBox::Kind::Input, std::u32string(prompt), 0, title})) {
+    return answer->kind == testing::Answer::Kind::Text ? answer->text : std::u32string();
+  }
+  QInputDialog box(owner);
+  box.setInputMode(QInputDialog::TextInput);
+  box.setWindowTitle(TitleForToolkit(title));
+  box.setLabelText(ToQString(DisplayLines(prompt)));
+  box.setTextValue(QString());
+  ShowLabelsPlain(&box);
+  for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
+    field->setMaxLength(std::numeric_limits<int>::max());
+  }
+  if (box.exec() != QDialog::Accepted) return {};
+  return FromQString(box.textValue());
+}
+
+void Beep() {
+  ++internal::beeps;
+  QApplication::beep();
+}
+
+namespace testing {
+
+Answer Ok(std::function<void()> while_open) {
+  return {Answer::Kind::Ok, {}, std::move(while_open)};
+}
+Answer Cancel() { return {Answer::Kind::Cancel, {}, {}}; }
+Answer Typed(std::u32string text) { return {Answer::Kind::Text, std::move(text), {}}; }
+
+ScriptedBoxes::ScriptedBoxes(std::vector<Answer> answers)
+    : answers_(answers.begin(), answers.end()) {
+  internal::scripted_boxes = this;
+}
+
+ScriptedBoxes::~ScriptedBoxes() { internal::scripted_boxes = nullptr; }
+
+ScriptedBoxes* ScriptedBoxes::Active() { return internal::scripted_boxes; }
+
+Answer ScriptedBoxes::Take(ShownBox shown) {
+  shown_.push_back(std::move(shown));
+  if (answers_.empty()) {
+    ++unanswered_;
+    return Ok();
+  }
+  Answer answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+int BeepCount() { return internal::beeps; }
+
+}  // namespace testing
+}  // namespace forms

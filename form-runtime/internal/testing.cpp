@@ -1,0 +1,50 @@
+#include "../testing.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "qt_text.h"
+#include "widgets.h"
+
+namespace forms {
+namespace internal {
+
+struct Access {
+  static QWidget* Window(Form& form) { return form.window_; }
+  static QWidget* Widget(Form& form, std::string_view name) {
+    if (name == form.name_) return form.window_;
+    const auto it = form.controls_.find(name);
+    if (it == form.controls_.end() || it->second->widget == nullptr) return nullptr;
+    return it->second->widget;
+  }
+};
+
+}  // namespace internal
+
+namespace testing {
+
+QWidget* WidgetOf(Form& form, std::string_view name) {
+  QWidget* widget = internal::Access::Widget(form, name);
+  if (widget == nullptr) qFatal("no widget named %s", std::string(name).c_str());
+  return widget;
+}
+
+QWidget* WindowOf(Form& form) { return internal::Access::Window(form); }
+
+QWidget* WaitForModalBox(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) {
+    if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+      return box;
+    }
+    QTest::qWait(5);
+  }
+  return nullptr;
+}
+
+QString ToQString(std::u32string_view text) { return internal::ToQString(text); }
+std::u32string FromQString(const QString& text) { return internal::FromQString(text); }
+
+}  // namespace testing
+}  // namespace forms

@@ -1,0 +1,236 @@
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <limits>
+
+#include "../text.h"
+#include "qt_text.h"
+#include "widgets.h"
+
+namespace forms::internal {
+
+void TextEditor::SetText(std::u32string_view text) {
+  SetRawText(multi_line_ ? ToEditorText(text) : ToQString(text));
+  stored_start_ = 0;
+  stored_length_ = 0;
+  if (holds_focus_) SetRawSelection(0, 0);
+}
+
+int TextEditor::SelStart() const {
+  if (!holds_focus_) return stored_start_;
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
+  return ToRuntimePosition(RawText(), std::min(anchor, position));
+}
+
+int TextEditor::SelLength() const {
+  if (!holds_focus_) return stored_length_;
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
+  const QString raw = RawText();
+  return ToRuntimePosition(raw, std::max(anchor, position)) -
+         ToRuntimePosition(raw, std::min(anchor, position));
+}
+
+void TextEditor::SetSelStart(int start) {
+  const QString raw = RawText();
+  const int editor_start = ToEditorPosition(raw, std::max(start, 0));
+  stored_start_ = ToRuntimePosition(raw, editor_start);
+  stored_length_ = 0;
+  if (holds_focus_) SetRawSelection(editor_start, editor_start);
+}
+
+void TextEditor::SetSelLength(int length) {
+  const QString raw = RawText();
+  const int start = SelStart();
+  const int editor_start = ToEditorPosition(raw, start);
+  const int editor_end = ToEditorPosition(raw, start + std::max(length, 0));
+  stored_start_ = start;
+  stored_length_ = ToRuntimePosition(raw, editor_end) - start;
+  if (holds_focus_) SetRawSelection(editor_start, editor_end);
+}
+
+bool TextEditor::AcceptsInsertion(std::u32string_view inserted) const {
+  return forms::AcceptsInsertion(RuntimeLength(RawText()), SelLength(),
+                                 InsertedLength(inserted, multi_line_), max_length_);
+}
+
+void TextEditor::Enter() {
+  if (holds_focus_) return;
+  holds_focus_ = true;
+  ShowStoredSelection();
+}
+
+void TextEditor::Leave() {
+  if (!holds_focus_) return;
+  stored_start_ = SelStart();
+  stored_length_ = SelLength();
+  holds_focus_ = false;
+  const int editor_start = ToEditorPosition(RawText(), stored_start_);
+  SetRawSelection(editor_start, editor_start);
+}
+
+void TextEditor::ShowStoredSelection() {
+  const QString raw = RawText();
+  SetRawSelection(ToEditorPosition(raw, stored_start_),
+                  ToEditorPosition(raw, stored_start_ + stored_length_));
+}
+
+namespace {
+
+// Focus that leaves for a box, another window or a context menu comes back
+// to the same control; only other reasons move the window's focus.
+bool MovesWindowFocus(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+std::u32string ClipboardText(QClipboard::Mode mode) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+  if (data == nullptr || !data->hasText()) return {};
+  return FromQString(data->text());
+}
+
+}  // namespace
+
+LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEditor(false, max_length) {
+  // The toolkit's own limit would cut text set by code; the runtime checks
+  // MaxLength on typing and pasting instead.
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+void LineBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    PasteChecked(QClipboard::Clipboard);
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    PasteChecked(QClipboard::Selection);
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void LineBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    disconnect(paste, &QAction::triggered, nullptr, nullptr);
+    connect(paste, &QAction::triggered, this, [this] { PasteChecked(QClipboard::Clipboard); });
+  }
+  menu->popup(event->globalPos());
+}
+
+void LineBox::dropEvent(QDropEvent* event) {
+  if (event->mimeData() == nullptr || !event->mimeData()->hasText() ||
+      !AcceptsInsertion(FromQString(event->mimeData()->text()))) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dropEvent(event);
+}
+
+void LineBox::focusInEvent(QFocusEvent* event) {
+  // The toolkit selects the whole text on Tab; the stored selection wins.
+  QLineEdit::focusInEvent(event);
+  Enter();
+}
+
+void LineBox::focusOutEvent(QFocusEvent* event) {
+  if (MovesWindowFocus(event->reason())) Leave();
+  QLineEdit::focusOutEvent(event);
+}
+
+void LineBox::RawSelection(int& anchor, int& position) const {
+  position = cursorPosition();
+  anchor = position;
+  if (hasSelectedText()) {
+    anchor = selectionStart() == position ? selectionEnd() : selectionStart();
+  }
+}
+
+void LineBox::SetRawSelection(int anchor, int position) {
+  if (anchor == position) {
+    deselect();
+    setCursorPosition(position);
+  } else {
+    setSelection(anchor, position - anchor);
+  }
+}
+
+void LineBox::PasteChecked(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  const std::u32string text = ClipboardText(mode);
+  if (text.empty() || !AcceptsInsertion(text)) return;
+  insert(ToQString(text));
+}
+
+MemoBox::MemoBox(QWidget* parent, int max_length)
+    : QPlainTextEdit(parent), TextEditor(true, max_length) {
+  setTabChangesFocus(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+    // Shift+Enter would type a line separator; it types a line break as
+    // Enter does.
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                    event->text(), event->isAutoRepeat(), event->count());
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText();
+}
+
+void MemoBox::insertFromMimeData(const QMimeData* source) {
+  // Also guards the toolkit's paste, which fails on a clipboard without text.
+  if (source == nullptr || !source->hasText() || isReadOnly()) return;
+  const std::u32string text = FromQString(source->text());
+  if (text.empty() || !AcceptsInsertion(text)) return;
+  QTextCursor cursor = textCursor();
+  cursor.insertText(ToEditorText(text));
+  setTextCursor(cursor);
+}
+
+void MemoBox::focusInEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusInEvent(event);
+  Enter();
+}
+
+void MemoBox::focusOutEvent(QFocusEvent* event) {
+  if (MovesWindowFocus(event->reason())) Leave();
+  QPlainTextEdit::focusOutEvent(event);
+}
+
+void MemoBox::RawSelection(int& anchor, int& position) const {
+  const QTextCursor cursor = textCursor();
+  anchor = cursor.anchor();
+  position = cursor.position();
+}
+
+void MemoBox::SetRawSelection(int anchor, int position) {
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+}  // namespace forms::internal

@@ -1,0 +1,38 @@
+#pragma once
+// What tests need beyond the runtime's own calls: the widgets behind a form,
+// scripted answers for modal boxes with a record of what each box showed, and
+// a count of beeps.
+
+#include <QWidget>
+#include <QtTest>
+
+#include <string>
+#include <string_view>
+
+#include "box_script.h"
+#include "forms.h"
+
+namespace forms::testing {
+
+/// The toolkit widget of a control, or of the window for the window's name.
+/// Fails the test run on a name the form lacks.
+QWidget* WidgetOf(Form& form, std::string_view name);
+QWidget* WindowOf(Form& form);
+
+/// Waits, boundedly, until Qt shows a real modal box, and returns it.
+QWidget* WaitForModalBox(int milliseconds = 5000);
+
+/// Converts for QCOMPARE and test messages.
+QString ToQString(std::u32string_view text);
+std::u32string FromQString(const QString& text);
+
+}  // namespace forms::testing
+
+/// A main() for a Qt Test class that runs with the runtime's application.
+#define FORMS_TEST_MAIN(TestClass, title)              \
+  int main(int argc, char** argv) {                    \
+    forms::Application application(argc, argv, title); \
+    TestClass test;                                    \
+    QTEST_SET_MAIN_SOURCE_PATH                         \
+    return QTest::qExec(&test, argc, argv);            \
+  }

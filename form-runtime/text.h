@@ -1,0 +1,43 @@
+#pragma once
+// Plain operations on the runtime's texts and units: character codes, line
+// breaks, twips, and the MaxLength rule. Knows nothing of windows.
+
+#include <cstdint>  // std::int16_t
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+inline constexpr char32_t kCr = U'\r';
+inline constexpr char32_t kLf = U'\n';
+
+/// The character whose Windows-1252 code is `code` (0 to 255). The five codes
+/// that Windows-1252 leaves open stand for the control characters U+0081,
+/// U+008D, U+008F, U+0090 and U+009D.
+char32_t Windows1252Character(int code);
+
+/// The Windows-1252 code of a character, or 63 ("?") for a character outside
+/// Windows-1252.
+std::int16_t Windows1252Code(char32_t character);
+
+/// Twips to pixels at 15 twips to the pixel, rounded to the nearest pixel.
+int TwipsToPixels(int twips);
+
+/// The number of characters a typed or pasted text adds to a text box: a line
+/// break, however written, counts two; a single-line box takes none.
+int InsertedLength(std::u32string_view text, bool multi_line);
+
+/// Whether a text box of `length` characters with `selected` of them selected
+/// may take an insertion of `inserted` characters. Insertions never leave more
+/// than `max_length` characters (0: no limit); a pure deletion always passes.
+bool AcceptsInsertion(int length, int selected, int inserted, int max_length);
+
+/// Every line break in the text (CR LF, a lone CR or a lone LF) as one LF, for
+/// drawing: a toolkit label shows a lone CR as a blank.
+std::u32string DisplayLines(std::u32string_view text);
+
+/// Every line break in the text (CR LF, a lone CR or a lone LF) as CR LF, the
+/// way a text box holds it.
+std::u32string TextBoxLines(std::u32string_view text);
+
+}  // namespace forms
