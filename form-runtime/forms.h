@@ -233,6 +233,9 @@ std::u32string InputBox(std::u32string_view prompt);
 /// Sounds the system's beep.
 void Beep();
 
+/// Writes the picture as a PNG file; false when the file cannot be written.
+bool SavePng(const Picture& picture, const std::string& path);
+
 /// The program's toolkit, its German texts and its application title.
 class Application {
  public:

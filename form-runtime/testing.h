@@ -18,6 +18,8 @@ namespace forms::testing {
 /// Fails the test run on a name the form lacks.
 QWidget* WidgetOf(Form& form, std::string_view name);
 QWidget* WindowOf(Form& form);
+/// A form's timer, for changing its settings like any other setting.
+Timer& TimerOf(Form& form, std::string_view name);
 
 /// Waits, boundedly, until Qt shows a real modal box, and returns it.
 QWidget* WaitForModalBox(int milliseconds = 5000);

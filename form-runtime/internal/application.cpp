@@ -39,6 +39,10 @@ int Application::Run(Form& form) {
 
 std::u32string Application::Title() { return internal::ApplicationTitle(); }
 
+bool SavePng(const Picture& picture, const std::string& path) {
+  return internal::ImageOf(picture).save(QString::fromStdString(path), "PNG");
+}
+
 namespace internal {
 
 QImage ImageOf(const Picture& picture) {

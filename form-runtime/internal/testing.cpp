@@ -17,6 +17,11 @@ struct Access {
     if (it == form.controls_.end() || it->second->widget == nullptr) return nullptr;
     return it->second->widget;
   }
+  static Timer* TimerNamed(Form& form, std::string_view name) {
+    const auto it = form.controls_.find(name);
+    if (it == form.controls_.end()) return nullptr;
+    return it->second->timer.get();
+  }
 };
 
 }  // namespace internal
@@ -30,6 +35,12 @@ QWidget* WidgetOf(Form& form, std::string_view name) {
 }
 
 QWidget* WindowOf(Form& form) { return internal::Access::Window(form); }
+
+Timer& TimerOf(Form& form, std::string_view name) {
+  Timer* timer = internal::Access::TimerNamed(form, name);
+  if (timer == nullptr) qFatal("no timer named %s", std::string(name).c_str());
+  return *timer;
+}
 
 QWidget* WaitForModalBox(int milliseconds) {
   QElapsedTimer clock;

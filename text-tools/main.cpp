@@ -1,0 +1,10 @@
+// Morlingo, the text tools program.
+
+#include "form-runtime/forms.h"
+#include "textformate.h"
+
+int main(int argc, char** argv) {
+  forms::Application application(argc, argv, U"Morlingo");
+  Textformate window;
+  return application.Run(window);
+}
