@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,17 @@ QWidget* WindowOf(Form& form);
 /// A form's timer, for changing its settings like any other setting.
 Timer& TimerOf(Form& form, std::string_view name);
 
-/// Waits, boundedly, until Qt shows a real modal box, and returns it.
-QWidget* WaitForModalBox(int milliseconds = 5000);
+/// Acts on the next real modal box once Qt shows it. A modal box runs its own
+/// event loop, so the test arranges the answer before the box opens and then
+/// waits for its effects; a box that does not show within the time fails the
+/// test run.
+///
+/// **Example**:
+///   forms::testing::WhenModalBoxShows([](QWidget* box) {
+///     QTest::keyClick(box, Qt::Key_Return);
+///   });
+///   QTest::keyClick(field, Qt::Key_Tab);  // Opens the box.
+void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds = 5000);
 
 /// Converts for QCOMPARE and test messages.
 QString ToQString(std::u32string_view text);

@@ -24,7 +24,8 @@ std::int16_t Windows1252Code(char32_t character);
 int TwipsToPixels(int twips);
 
 /// The number of characters a typed or pasted text adds to a text box: a line
-/// break, however written, counts two; a single-line box takes none.
+/// break, however written, counts two, and a single-line box takes none;
+/// other control characters add nothing.
 int InsertedLength(std::u32string_view text, bool multi_line);
 
 /// Whether a text box of `length` characters with `selected` of them selected

@@ -8,34 +8,38 @@ fail() {
 
 # wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 10 seconds.
 wait_for() {
-  local what=$1
+  local what=$1 deadline=$((SECONDS + 10))
   shift
-  for _ in $(seq 200); do
+  while ((SECONDS < deadline)); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
+  "$@" >/dev/null 2>&1 && return 0
   fail "timed out waiting for $what"
 }
 
-# The id of the only visible window whose title is exactly TITLE.
-window_titled() {
-  local title=$1 id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$title" ]]; then
-      echo "$id"
-      return 0
-    fi
+# The ids of the visible windows whose title is exactly TITLE.
+windows_titled() {
+  local title=$1 id pattern
+  # xdotool matches a regular expression; escape the title to match it literally.
+  pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$(){}+?|/]/\\&/g')\$"
+  for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$title" ]] && echo "$id"
   done
-  return 1
+  return 0
+}
+
+# The id of the first visible window whose title is exactly TITLE.
+window_titled() {
+  local ids
+  ids=$(windows_titled "$1")
+  [[ -n "$ids" ]] || return 1
+  head -n1 <<<"$ids"
 }
 
 # How many visible windows have exactly TITLE.
 count_titled() {
-  local title=$1 id count=0
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$title" ]] && count=$((count + 1))
-  done
-  echo "$count"
+  windows_titled "$1" | grep -c . || true
 }
 
 # Starts the program in the background; its pid lands in $program_pid.

@@ -22,6 +22,12 @@ Application::Application(int& argc, char** argv, std::u32string_view title)
   // the runtime keeps the title itself.
   internal::ApplicationTitle() = title;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Control tables are laid out for a small sans-serif face; the desktop's
+  // larger default would cut the texts off in their boxes.
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8);
+  QApplication::setFont(font);
   // The toolkit's own texts in German, whatever the system's locale; the
   // program runs in English where the translation is missing.
   if (state_->translator.load(QStringLiteral("qtbase_de"),

@@ -1,3 +1,4 @@
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -415,14 +416,73 @@ std::u32string FormWindow::RunCharTyped(QWidget* control, std::u32string_view ty
   return kept;
 }
 
+namespace {
+
+// Notes whether a key is released anywhere in the program while it lives: a
+// box that a CharTyped handler opens takes the release of the key that
+// opened it. Under X11 the toolkit drops a release meant for a window that a
+// box blocks, so the release is also looked for among the X events.
+class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit KeyReleaseWatch(const QKeyEvent& press)
+      : key_(press.key()), scan_code_(press.nativeScanCode()) {
+    qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
+  }
+  ~KeyReleaseWatch() override {
+    qApp->removeNativeEventFilter(this);
+    qApp->removeEventFilter(this);
+  }
+  bool released() const { return released_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) {
+      const auto* key_event = static_cast<QKeyEvent*>(event);
+      if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
+    }
+    return false;
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (scan_code_ != 0 && type == "xcb_generic_event_t") {
+      const auto* event = static_cast<const xcb_generic_event_t*>(message);
+      if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
+          static_cast<const xcb_key_release_event_t*>(message)->detail == scan_code_) {
+        released_ = true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int key_;
+  quint32 scan_code_;
+  bool released_ = false;
+};
+
+}  // namespace
+
 bool FormWindow::FilterKey(QWidget* control, QKeyEvent* event) {
   if (BoxIsOpen()) return true;
   const std::optional<std::u32string> typed = TypedText(*event);
   if (!typed) return false;
+  KeyReleaseWatch release(*event);
   const std::u32string kept = RunCharTyped(control, *typed);
   auto* editor = dynamic_cast<TextEditor*>(control);
   if (editor != nullptr && !editor->AcceptsInsertion(kept)) return true;
-  if (kept == *typed) return false;
+  if (kept == *typed) {
+    if (!release.released()) return false;
+    // The keystroke goes on whole, so that a button pressed by it is also
+    // released and clicks, rather than staying down.
+    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), event->text());
+    resending_ = true;
+    QCoreApplication::sendEvent(control, &press);
+    if (control->isVisible()) QCoreApplication::sendEvent(control, &lift);
+    resending_ = false;
+    return true;
+  }
   for (char32_t character : kept) {
     QKeyEvent replacement(QEvent::KeyPress, KeyOf(character), Qt::NoModifier,
                           ToQString(std::u32string(1, character)));
@@ -492,9 +552,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::Reactivate() {
-  if (!isVisible()) return;
-  raise();
-  activateWindow();
+  if (isVisible()) activateWindow();
 }
 
 TickTimer::TickTimer(QObject* parent, int interval, bool enabled, std::function<void()> on_tick)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "qt_text.h"
 #include "widgets.h"
@@ -42,16 +43,25 @@ Timer& TimerOf(Form& form, std::string_view name) {
   return *timer;
 }
 
-QWidget* WaitForModalBox(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) {
-    if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
-      return box;
+void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {
+  auto* poll = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, act = std::move(act), milliseconds] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box != nullptr && box->isVisible()) {
+      poll->stop();
+      act(box);
+    } else if (clock->elapsed() > milliseconds) {
+      poll->stop();
+      qFatal("no modal box showed within %d ms", milliseconds);
+    } else {
+      return;
     }
-    QTest::qWait(5);
-  }
-  return nullptr;
+    delete clock;
+    poll->deleteLater();
+  });
+  poll->start(5);
 }
 
 QString ToQString(std::u32string_view text) { return internal::ToQString(text); }

@@ -123,9 +123,13 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event) {
 void LineBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-    disconnect(paste, &QAction::triggered, nullptr, nullptr);
-    connect(paste, &QAction::triggered, this, [this] { PasteChecked(QClipboard::Clipboard); });
+  // The toolkit's paste action goes past the MaxLength check; it is found by
+  // its text, as the menu names none of its actions.
+  for (QAction* action : menu->actions()) {
+    if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { PasteChecked(QClipboard::Clipboard); });
+    }
   }
   menu->popup(event->globalPos());
 }

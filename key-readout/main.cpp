@@ -1,0 +1,10 @@
+// The key readout program: one window that names every character typed.
+
+#include "form-runtime/forms.h"
+#include "form1.h"
+
+int main(int argc, char** argv) {
+  forms::Application app(argc, argv, U"Vandrel");
+  Form1 window;
+  return app.Run(window);
+}

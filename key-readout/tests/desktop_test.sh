@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs Vandrel on the desktop and drives it with real X input: a typed key
+# gives one box titled "Vandrel" that Return closes, keys typed at the window
+# while the box is open give no other, Enter gives its box and leaves the
+# program running, "E n d e " ends it, and so does a tapped Space after its
+# box, since the keystroke presses the focused button.
+set -euo pipefail
+source "$DESKTOP_LIB"
+
+start_program "$1"
+trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+
+wait_for "the window Form1" window_titled Form1
+form=$(window_titled Form1)
+eval "$(xdotool getwindowgeometry --shell "$form")"
+[[ "$WIDTH" == 312 && "$HEIGHT" == 213 ]] || fail "client area is ${WIDTH}x${HEIGHT}, not 312x213"
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+xdotool windowactivate --sync "$form"
+wait_for "Form1 to be active" form_active
+
+boxes() { count_titled Vandrel; }
+no_box() { [[ "$(boxes)" == 0 ]]; }
+alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+# The centre of Command1, from its client-area place 176,144 and size 121x49.
+button_x=$((176 + 121 / 2))
+button_y=$((144 + 49 / 2))
+
+# Types KEY at the active window, expects exactly one box, closes it with
+# Return and expects no box to follow it.
+one_box_for() {
+  local key=$1 box
+  xdotool key --clearmodifiers "$key"
+  wait_for "a box after $key" window_titled Vandrel
+  [[ "$(boxes)" == 1 ]] || fail "$key opened $(boxes) boxes"
+  [[ "$(xdotool getwindowname "$form")" == Form1 ]] || fail "the window's title changed"
+  box=$(window_titled Vandrel)
+  xdotool windowactivate --sync "$box"
+  xdotool key Return
+  wait_for "the box of $key to close" no_box
+  # A second box would come from input the program still holds; there is
+  # nothing to poll for that, so give it a moment.
+  sleep 1
+  no_box || fail "a second box appeared after $key"
+  alive || fail "the program ended after $key"
+  wait_for "Form1 to be active again after $key" form_active
+}
+
+one_box_for a
+one_box_for Return
+
+# While a box is open, keys and a click sent to the window give nothing.
+xdotool key --clearmodifiers shift+a
+wait_for "a box after Shift+A" window_titled Vandrel
+xdotool key --window "$form" b
+xdotool mousemove --window "$form" "$button_x" "$button_y" click 1
+sleep 1  # Nothing to poll for input that should have no effect.
+[[ "$(boxes)" == 1 ]] || fail "input during the box gave $(boxes) boxes"
+alive || fail "a click during the box ended the program"
+xdotool windowactivate --sync "$(window_titled Vandrel)"
+xdotool key Return
+wait_for "the box of Shift+A to close" no_box
+wait_for "Form1 to be active again" form_active
+
+# Watches for a box while waiting for the end.
+ended_without_box() {
+  no_box || box_seen=yes
+  program_ended
+}
+box_seen=no
+xdotool mousemove --window "$form" "$button_x" "$button_y" click 1
+wait_for "the program to end after E n d e" ended_without_box
+[[ "$box_seen" == no ]] || fail "a box appeared on E n d e"
+status=0
+wait "$program_pid" || status=$?
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+
+# A tapped Space: its box opens on the press; once it is closed the keystroke
+# goes on to the focused button, which clicks and ends the program.
+start_program "$1"
+wait_for "the window Form1 again" window_titled Form1
+form=$(window_titled Form1)
+xdotool windowactivate --sync "$form"
+wait_for "Form1 to be active" form_active
+xdotool key --clearmodifiers space
+wait_for "a box after Space" window_titled Vandrel
+[[ "$(boxes)" == 1 ]] || fail "Space opened $(boxes) boxes"
+xdotool windowactivate --sync "$(window_titled Vandrel)"
+xdotool key Return
+wait_for "the program to end after Space" program_ended
+echo "vandrel desktop test passed"

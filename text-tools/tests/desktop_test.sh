@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs Morlingo on the desktop and drives it with real X input: the window
+# opens at its stored place, entering the amount field shows one readout that
+# Return closes and that does not come back when the window is activated
+# again, typed letters there open nothing, a search without a hit says so,
+# and "Ende" ends the program.
+set -euo pipefail
+source "$DESKTOP_LIB"
+
+start_program "$1"
+trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+
+wait_for "the window Text formatieren" window_titled "Text formatieren"
+form=$(window_titled "Text formatieren")
+geometry=$(xwininfo -id "$form")
+grep -q "Absolute upper-left X:  545" <<<"$geometry" || fail "window not at x 545: $geometry"
+grep -q "Absolute upper-left Y:  461" <<<"$geometry" || fail "window not at y 461: $geometry"
+grep -q "Width: 312" <<<"$geometry" || fail "client area not 312 wide"
+grep -q "Height: 213" <<<"$geometry" || fail "client area not 213 high"
+
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+xdotool windowactivate --sync "$form"
+wait_for "the window to be active" form_active
+
+readouts() { count_titled "Länge auslesen"; }
+no_readout() { [[ "$(readouts)" == 0 ]]; }
+
+# Shift+Tab from Text1 enters the amount field.
+xdotool key --clearmodifiers shift+Tab
+wait_for "the length readout" window_titled "Länge auslesen"
+[[ "$(readouts)" == 1 ]] || fail "$(readouts) readouts opened"
+xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
+xdotool key Return
+wait_for "the readout to close" no_readout
+wait_for "the window to be active again" form_active
+# The window manager gives the window back its activation and the field a
+# focus-in; a second readout would follow within moments, with nothing to poll.
+sleep 1
+no_readout || fail "the readout opened again after it was closed"
+
+# Letters typed into the amount field are refused; they open no box.
+xdotool type --delay 20 abc
+sleep 0.3  # Nothing to poll for input that should have no effect.
+no_readout || fail "typing opened a readout"
+
+# "Suchen" asks for a search text; an absent word gives the message.
+xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
+wait_for "the input box" window_titled "Morlingo"
+xdotool windowactivate --sync "$(window_titled "Morlingo")"
+xdotool type --delay 20 Wein
+xdotool key Return
+# The input box closes and the message box, also titled Morlingo, opens.
+sleep 0.5
+wait_for "the message box" window_titled "Morlingo"
+xdotool windowactivate --sync "$(window_titled "Morlingo")"
+xdotool key Return
+no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
+wait_for "the message box to close" no_box
+
+# "Ende" ends the program.
+xdotool mousemove --window "$form" $((96 + 32)) $((160 + 16)) click 1
+wait_for "the program to end after Ende" program_ended
+status=0
+wait "$program_pid" || status=$?
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+echo "morlingo desktop test passed"
