@@ -1,0 +1,10 @@
+// The title ticker program: one window whose title runs out to the left.
+
+#include "form-runtime/forms.h"
+#include "werbung.h"
+
+int main(int argc, char** argv) {
+  forms::Application app(argc, argv, U"Quobbin");
+  Werbung window;
+  return app.Run(window);
+}

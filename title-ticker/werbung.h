@@ -1,0 +1,25 @@
+#pragma once
+// The title ticker window: its title greets the user until the "Werbung"
+// button puts the advertising line there; a timer then drops the title's first
+// character on every tick. The title and the timer are the ticker's whole
+// state.
+
+#include <optional>
+#include <string>
+
+#include "form-runtime/forms.h"
+
+class Werbung : public forms::Form {
+ public:
+  Werbung();
+
+ private:
+  void FormLoad();
+  void Command1Click();
+  void Timer1Timer();
+
+  forms::Timer& Timer1 = TimerNamed("Timer1");
+
+  // The text the next click puts into the title; empty until Load runs.
+  std::optional<std::u32string> TickerText;
+};
