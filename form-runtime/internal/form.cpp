@@ -1,5 +1,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,7 +38,7 @@ QString WithLiteralAmpersands(std::u32string_view text) {
 // A word-wrapped label lays out its whole text on every change, though its
 // box shows a few dozen characters; beyond this many it is given only the
 // beginning, which is all it can show. Its Caption stays whole.
-constexpr std::size_t kLabelLayoutLimit = 1 << 16;
+constexpr std::size_t kLabelLayoutLimit = 1 << 12;
 
 bool EventFits(Kind kind, Event event) {
   switch (kind) {
@@ -338,6 +339,17 @@ std::optional<std::u32string> TypedText(const QKeyEvent& event) {
   return text;
 }
 
+// The typed characters that go into a text box: printable ones and Enter's
+// line break. Backspace, Escape and Ctrl+letters type control characters
+// that insert nothing.
+std::u32string InsertedByKeys(std::u32string_view typed) {
+  std::u32string inserted;
+  for (char32_t c : typed) {
+    if (c == kCr || (c >= 0x20 && c != 0x7F)) inserted.push_back(c);
+  }
+  return inserted;
+}
+
 int KeyOf(char32_t character) {
   switch (character) {
     case U'\b':
@@ -470,7 +482,7 @@ bool FormWindow::FilterKey(QWidget* control, QKeyEvent* event) {
   KeyReleaseWatch release(*event);
   const std::u32string kept = RunCharTyped(control, *typed);
   auto* editor = dynamic_cast<TextEditor*>(control);
-  if (editor != nullptr && !editor->AcceptsInsertion(kept)) return true;
+  if (editor != nullptr && !editor->AcceptsInsertion(InsertedByKeys(kept))) return true;
   if (kept == *typed) {
     if (!release.released()) return false;
     // The keystroke goes on whole, so that a button pressed by it is also
@@ -549,6 +561,11 @@ void FormWindow::showEvent(QShowEvent* event) {
 void FormWindow::closeEvent(QCloseEvent* event) {
   form_->Discard();
   event->accept();
+  // A box of this window closes with it, so that the handler waiting for it
+  // returns and the program can end.
+  for (QDialog* box : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (box->isVisible()) box->reject();
+  }
 }
 
 void FormWindow::Reactivate() {

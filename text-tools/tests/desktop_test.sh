@@ -3,7 +3,8 @@
 # opens at its stored place, entering the amount field shows one readout that
 # Return closes and that does not come back when the window is activated
 # again, typed letters there open nothing, a search without a hit says so,
-# and "Ende" ends the program.
+# and "Ende" ends the program. SIGTERM and SIGINT end it too, even while a box
+# is open, with the conventional status.
 set -euo pipefail
 source "$DESKTOP_LIB"
 
@@ -63,4 +64,20 @@ wait_for "the program to end after Ende" program_ended
 status=0
 wait "$program_pid" || status=$?
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
+
+for signal in TERM INT; do
+  start_program "$1"
+  wait_for "the window before SIG$signal" window_titled "Text formatieren"
+  form=$(window_titled "Text formatieren")
+  xdotool windowactivate --sync "$form"
+  wait_for "the window to be active before SIG$signal" form_active
+  xdotool key --clearmodifiers shift+Tab
+  wait_for "the readout before SIG$signal" window_titled "Länge auslesen"
+  kill "-$signal" "$program_pid"
+  wait_for "the program to end on SIG$signal" program_ended
+  status=0
+  wait "$program_pid" || status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [[ "$status" == "$expected" ]] || fail "SIG$signal gave status $status, not $expected"
+done
 echo "morlingo desktop test passed"

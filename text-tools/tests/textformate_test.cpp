@@ -480,6 +480,18 @@ class TextformateTest : public QObject {
     QCOMPARE(RunUntilTheProgramEnds([&] { WindowOf(*window_)->close(); }), 0);
     QVERIFY(!window_->IsLoaded());
   }
+
+  void ClosingTheWindowDuringTheReadoutEndsTheProgram() {
+    bool box_shown = false;
+    forms::testing::WhenModalBoxShows([&](QWidget*) {
+      box_shown = true;
+      WindowOf(*window_)->close();
+    });
+    QCOMPARE(RunUntilTheProgramEnds([&] { Press(Qt::Key_Backtab); }), 0);
+    QVERIFY(box_shown);
+    QVERIFY(!window_->IsLoaded());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
 };
 
 FORMS_TEST_MAIN(TextformateTest, U"Morlingo")

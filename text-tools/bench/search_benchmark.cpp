@@ -1,0 +1,184 @@
+// Measures SearchPosition against std::string_view::find on the same text,
+// and how the text tools window answers with 1 MB in its boxes. Prints each
+// figure beside its baseline with the ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "form-runtime/testing.h"
+#include "text-tools/text_search.h"
+#include "text-tools/textformate.h"
+
+namespace {
+
+// German-looking text: lower-case letters and blanks, the same every run.
+const std::string& Letters(std::size_t size) {
+  static std::map<std::size_t, std::string> texts;
+  std::string& text = texts[size];
+  if (text.empty()) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> letter(0, 26);
+    text.resize(size);
+    for (char& c : text) {
+      const int pick = letter(random);
+      c = pick == 26 ? ' ' : static_cast<char>('a' + pick);
+    }
+  }
+  return text;
+}
+
+// A 20-character word that the text lacks, and one that ends it.
+const std::string kAbsent = "wohlschmeckendesBier";
+const std::string kAtEnd = "zzzzzzzzzzzzzzzzzzzz";
+
+std::string TextFor(std::size_t size, bool hit) {
+  std::string text = Letters(size);
+  if (hit) text.replace(text.size() - kAtEnd.size(), kAtEnd.size(), kAtEnd);
+  return text;
+}
+
+std::u32string Wide(const std::string& text) { return std::u32string(text.begin(), text.end()); }
+
+void BM_SearchPosition(benchmark::State& state) {
+  const bool hit = state.range(1) != 0;
+  const std::u32string text = Wide(TextFor(static_cast<std::size_t>(state.range(0)), hit));
+  const std::u32string word = Wide(hit ? kAtEnd : kAbsent);
+  for (auto _ : state) benchmark::DoNotOptimize(SearchPosition(text, word));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StringViewFind(benchmark::State& state) {
+  const bool hit = state.range(1) != 0;
+  const std::string text = TextFor(static_cast<std::size_t>(state.range(0)), hit);
+  const std::string word = hit ? kAtEnd : kAbsent;
+  for (auto _ : state) benchmark::DoNotOptimize(std::string_view(text).find(word));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void SearchSizes(benchmark::internal::Benchmark* benchmark) {
+  for (std::int64_t size = 1 << 10; size <= 100'000'000; size = size < 100'000'000 / 10 ? size * 10 : 100'000'000) {
+    benchmark->Args({size, 1})->Args({size, 0});
+    if (size == 100'000'000) break;
+  }
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_SearchPosition)->Apply(SearchSizes);
+BENCHMARK(BM_StringViewFind)->Apply(SearchSizes);
+
+// The window with 1 MB in a box: one readout, and one search, each as the
+// user starts it; beside them a plain word-wrapped QLabel given the same
+// megabyte, which is what the label would cost without the runtime's limit.
+constexpr int kMegabyte = 1 << 20;
+
+struct Window {
+  Window() {
+    form.Show();
+    QTest::qWaitForWindowActive(forms::testing::WindowOf(form));
+  }
+  QWidget* W(const char* name) { return forms::testing::WidgetOf(form, name); }
+  Textformate form;
+};
+
+void BM_ReadoutOf1MB(benchmark::State& state) {
+  Window window;
+  qobject_cast<QLineEdit*>(window.W("TXTDM"))->setText(QString(kMegabyte, u'7'));
+  for (auto _ : state) {
+    forms::testing::ScriptedBoxes boxes;
+    window.W("Text1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.W("Text1"), Qt::Key_Backtab);
+    while (boxes.Shown().empty()) QCoreApplication::processEvents();
+  }
+  state.SetLabel(qobject_cast<QLabel*>(window.W("Label1"))->text().size() > 0 ? "label filled" : "");
+}
+
+void BM_PlainLabelOf1MB(benchmark::State& state) {
+  QLabel label;
+  label.setWordWrap(true);
+  label.setTextFormat(Qt::PlainText);
+  label.setGeometry(216, 72, 65, 25);
+  label.show();
+  int round = 0;
+  for (auto _ : state) {
+    label.setText(QString(kMegabyte, QChar(static_cast<char16_t>(u'0' + round++ % 10))));
+    QCoreApplication::processEvents();
+  }
+}
+
+void BM_SearchIn1MB(benchmark::State& state) {
+  Window window;
+  qobject_cast<QPlainTextEdit*>(window.W("Text1"))->setPlainText(QString(kMegabyte, u'a'));
+  for (auto _ : state) {
+    forms::testing::ScriptedBoxes boxes({forms::testing::Typed(U"Bier"), forms::testing::Ok()});
+    QTest::mouseClick(window.W("Command1"), Qt::LeftButton);
+  }
+}
+
+BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keeps each run's time per iteration so that the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  void PrintRatios() const {
+    std::printf("\n%-26s %16s %16s %8s\n", "case", "SearchPosition", "string_view", "ratio");
+    for (const auto& [name, time] : times_) {
+      if (name.rfind("BM_SearchPosition/", 0) != 0) continue;
+      const std::string args = name.substr(std::string("BM_SearchPosition/").size());
+      const auto baseline = times_.find("BM_StringViewFind/" + args);
+      if (baseline == times_.end()) continue;
+      const bool hit = args.back() == '1';
+      const std::string label =
+          args.substr(0, args.find('/')) + (hit ? " bytes, hit at end" : " bytes, no hit");
+      std::printf("%-26s %13.1f us %13.1f us %8.2f\n", label.c_str(), time, baseline->second,
+                  time / baseline->second);
+    }
+    const auto readout = times_.find("BM_ReadoutOf1MB/iterations:5");
+    const auto plain = times_.find("BM_PlainLabelOf1MB/iterations:3");
+    if (readout != times_.end() && plain != times_.end()) {
+      std::printf("\nreadout of 1 MB: %.1f ms; a plain wrapped label of 1 MB: %.1f ms; ratio %.3f\n",
+                  readout->second, plain->second, readout->second / plain->second);
+    }
+    const auto search = times_.find("BM_SearchIn1MB/iterations:5");
+    if (search != times_.end()) {
+      std::printf("search in 1 MB through the window: %.1f ms\n", search->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  forms::Application application(argc, argv, U"Morlingo");
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
