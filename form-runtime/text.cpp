@@ -51,10 +51,7 @@ int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)
 
 int InsertedLength(std::u32string_view text, bool multi_line) {
   int length = 0;
-  // Control characters such as Backspace or Escape insert nothing.
-  ForEachLine(
-      text, [&](char32_t c) { length += c >= 0x20 && c != 0x7F ? 1 : 0; },
-      [&] { length += multi_line ? 2 : 0; });
+  ForEachLine(text, [&](char32_t) { ++length; }, [&] { length += multi_line ? 2 : 0; });
   return length;
 }
 

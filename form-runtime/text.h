@@ -23,9 +23,11 @@ std::int16_t Windows1252Code(char32_t character);
 /// Twips to pixels at 15 twips to the pixel, rounded to the nearest pixel.
 int TwipsToPixels(int twips);
 
-/// The number of characters a typed or pasted text adds to a text box: a line
-/// break, however written, counts two, and a single-line box takes none;
-/// other control characters add nothing.
+/// The number of characters a text adds to a text box when it goes in: a line
+/// break, however written, counts two, and a single-line box takes none; every
+/// other character, a tab too, counts one. Keys that type a control character
+/// without inserting it (Backspace, Escape, Ctrl+letters) are left out by the
+/// caller.
 int InsertedLength(std::u32string_view text, bool multi_line);
 
 /// Whether a text box of `length` characters with `selected` of them selected

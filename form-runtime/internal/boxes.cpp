@@ -1,6 +1,9 @@
 #include "boxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,19 @@ std::optional<testing::Answer> ScriptedAnswer(testing::ShownBox shown) {
   return answer;
 }
 
+// A box sizes itself to its text alone; a short text would leave the window
+// manager no room for the title, which it then cuts.
+void KeepTitleReadable(QMessageBox& box) {
+  auto* layout = qobject_cast<QGridLayout*>(box.layout());
+  if (layout == nullptr) return;
+  // Room for the title bar's icon and its three buttons besides the title.
+  constexpr int kTitleBarExtras = 120;
+  const int width = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) +
+                    kTitleBarExtras;
+  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  layout->rowCount(), 0, 1, layout->columnCount());
+}
+
 void ShowLabelsPlain(QWidget* box) {
   for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 }
@@ -101,6 +117,7 @@ int MsgBox(std::u32string_view text, int style, std::optional<std::u32string_vie
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
+  KeepTitleReadable(box);
   box.exec();
   return 1;
 }

@@ -1,4 +1,5 @@
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -14,7 +15,9 @@
 namespace forms::internal {
 
 void TextEditor::SetText(std::u32string_view text) {
-  SetRawText(multi_line_ ? ToEditorText(text) : ToQString(text));
+  // A single-line box holds a break set by code as one toolkit unit too, so
+  // that it reads back as the CR LF it counts as.
+  SetRawText(ToEditorText(text));
   stored_start_ = 0;
   stored_length_ = 0;
   if (holds_focus_) SetRawSelection(0, 0);
@@ -90,6 +93,12 @@ bool MovesWindowFocus(Qt::FocusReason reason) {
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// A single-line box takes no line break: pasted or dropped lines are joined.
+std::u32string WithoutLineBreaks(std::u32string text) {
+  std::erase_if(text, [](char32_t c) { return c == kCr || c == kLf; });
+  return text;
+}
+
 std::u32string ClipboardText(QClipboard::Mode mode) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
   if (data == nullptr || !data->hasText()) return {};
@@ -135,12 +144,28 @@ void LineBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void LineBox::dropEvent(QDropEvent* event) {
-  if (event->mimeData() == nullptr || !event->mimeData()->hasText() ||
-      !AcceptsInsertion(FromQString(event->mimeData()->text()))) {
+  if (event->mimeData() == nullptr || !event->mimeData()->hasText()) {
     event->ignore();
     return;
   }
-  QLineEdit::dropEvent(event);
+  const std::u32string dropped = FromQString(event->mimeData()->text());
+  const std::u32string text = WithoutLineBreaks(dropped);
+  if (text.empty() || !AcceptsInsertion(text)) {
+    event->ignore();
+    return;
+  }
+  if (text == dropped) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  QMimeData joined;
+  joined.setText(ToQString(text));
+  QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
+                  event->modifiers());
+  drop.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&drop);
+  event->setDropAction(drop.dropAction());
+  event->setAccepted(drop.isAccepted());
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
@@ -173,7 +198,7 @@ void LineBox::SetRawSelection(int anchor, int position) {
 
 void LineBox::PasteChecked(QClipboard::Mode mode) {
   if (isReadOnly()) return;
-  const std::u32string text = ClipboardText(mode);
+  const std::u32string text = WithoutLineBreaks(ClipboardText(mode));
   if (text.empty() || !AcceptsInsertion(text)) return;
   insert(ToQString(text));
 }

@@ -1,0 +1,236 @@
+// The runtime's window-free operations: character codes, twips, line breaks,
+// the MaxLength rule, pictures and the icon file.
+
+#include "form-runtime/text.h"
+
+#include <QtTest>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "form-runtime/picture.h"
+
+Q_DECLARE_METATYPE(std::u32string)
+
+namespace {
+
+// Windows-1252 codes 0x80 to 0x9F as their characters; the five codes the set
+// leaves open stand for the control characters of the same number.
+constexpr std::u32string_view kHighHalf =
+    U"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F"
+    U"\u0090‘’“”•–—˜™š›œ\u009DžŸ";
+
+char32_t ReferenceCharacter(int code) {
+  if (code >= 0x80 && code <= 0x9F) return kHighHalf[code - 0x80];
+  return static_cast<char32_t>(code);
+}
+
+QString Hex(char32_t character) {
+  return QStringLiteral("U+%1").arg(static_cast<unsigned>(character), 4, 16, QLatin1Char('0'));
+}
+
+std::uint32_t Read(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
+  return value;
+}
+
+}  // namespace
+
+class TextTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windows1252MapsEveryCode() {
+    QCOMPARE(kHighHalf.size(), 32u);
+    for (int code = 0; code <= 255; ++code) {
+      const char32_t expected = ReferenceCharacter(code);
+      QVERIFY2(forms::Windows1252Character(code) == expected, qPrintable(QString::number(code)));
+      QVERIFY2(forms::Windows1252Code(expected) == code, qPrintable(Hex(expected)));
+    }
+  }
+
+  void windows1252GivesQuestionMarkOutsideTheSet() {
+    std::u32string inside;
+    for (int code = 0; code <= 255; ++code) inside.push_back(ReferenceCharacter(code));
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+      if (inside.find(c) != std::u32string::npos) continue;
+      QVERIFY2(forms::Windows1252Code(c) == 63, qPrintable(Hex(c)));
+    }
+    for (char32_t c : {U'\U0001F600', U'\U00010000', U'\U0010FFFF'}) {
+      QVERIFY2(forms::Windows1252Code(c) == 63, qPrintable(Hex(c)));
+    }
+  }
+
+  void twipsToPixels_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("just under half") << 7 << 0;
+    QTest::newRow("just over half") << 8 << 1;
+    QTest::newRow("rounds down") << 22 << 1;
+    QTest::newRow("rounds up") << 23 << 2;
+    QTest::newRow("one inch") << 1440 << 96;
+    QTest::newRow("window width") << 4680 << 312;
+    QTest::newRow("window left") << 8175 << 545;
+    QTest::newRow("odd height") << 1095 << 73;
+    QTest::newRow("negative") << -15 << -1;
+  }
+  void twipsToPixels() {
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(forms::TwipsToPixels(twips), pixels);
+  }
+
+  void insertedLength_data() {
+    QTest::addColumn<std::u32string>("text");
+    QTest::addColumn<bool>("multi_line");
+    QTest::addColumn<int>("length");
+    QTest::newRow("empty") << std::u32string() << true << 0;
+    QTest::newRow("letters") << std::u32string(U"abc") << false << 3;
+    QTest::newRow("outside the BMP counts one") << std::u32string(U"a\U0001F600") << false << 2;
+    QTest::newRow("CR LF counts two") << std::u32string(U"a\r\nb") << true << 4;
+    QTest::newRow("lone CR counts two") << std::u32string(U"\r") << true << 2;
+    QTest::newRow("lone LF counts two") << std::u32string(U"\n") << true << 2;
+    QTest::newRow("LF CR is two breaks") << std::u32string(U"\n\r") << true << 4;
+    QTest::newRow("CR CR LF is two breaks") << std::u32string(U"\r\r\n") << true << 4;
+    QTest::newRow("tab and control characters count one") << std::u32string(U"\t\x01") << true << 2;
+    QTest::newRow("single line takes no break") << std::u32string(U"a\r\nb\nc") << false << 3;
+  }
+  void insertedLength() {
+    QFETCH(std::u32string, text);
+    QFETCH(bool, multi_line);
+    QFETCH(int, length);
+    QCOMPARE(forms::InsertedLength(text, multi_line), length);
+  }
+
+  void acceptsInsertion_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("fits") << 4 << 0 << 1 << 5 << true;
+    QTest::newRow("one too many") << 5 << 0 << 1 << 5 << false;
+    QTest::newRow("refused whole") << 3 << 0 << 3 << 5 << false;
+    QTest::newRow("replaces a selection") << 5 << 2 << 2 << 5 << true;
+    QTest::newRow("replacement too long") << 5 << 2 << 3 << 5 << false;
+    QTest::newRow("deletion of an overlong text") << 8 << 3 << 0 << 5 << true;
+    QTest::newRow("overlong text takes nothing") << 8 << 3 << 1 << 5 << false;
+    QTest::newRow("no limit") << 40000 << 0 << 40000 << 0 << true;
+  }
+  void acceptsInsertion() {
+    QFETCH(int, length);
+    QFETCH(int, selected);
+    QFETCH(int, inserted);
+    QFETCH(int, max_length);
+    QFETCH(bool, accepted);
+    QCOMPARE(forms::AcceptsInsertion(length, selected, inserted, max_length), accepted);
+  }
+
+  void lineBreaks_data() {
+    QTest::addColumn<std::u32string>("text");
+    QTest::addColumn<std::u32string>("display");
+    QTest::addColumn<std::u32string>("text_box");
+    QTest::newRow("none") << std::u32string(U" a  b ") << std::u32string(U" a  b ")
+                          << std::u32string(U" a  b ");
+    QTest::newRow("CR") << std::u32string(U"a\rb") << std::u32string(U"a\nb")
+                        << std::u32string(U"a\r\nb");
+    QTest::newRow("CR LF") << std::u32string(U"a\r\nb") << std::u32string(U"a\nb")
+                           << std::u32string(U"a\r\nb");
+    QTest::newRow("LF") << std::u32string(U"a\nb") << std::u32string(U"a\nb")
+                        << std::u32string(U"a\r\nb");
+    QTest::newRow("LF CR") << std::u32string(U"\n\r") << std::u32string(U"\n\n")
+                           << std::u32string(U"\r\n\r\n");
+    QTest::newRow("trailing CR") << std::u32string(U"a\r") << std::u32string(U"a\n")
+                                 << std::u32string(U"a\r\n");
+  }
+  void lineBreaks() {
+    QFETCH(std::u32string, text);
+    QFETCH(std::u32string, display);
+    QFETCH(std::u32string, text_box);
+    QVERIFY(forms::DisplayLines(text) == display);
+    QVERIFY(forms::TextBoxLines(text) == text_box);
+  }
+
+  void pictureEntries() {
+    const forms::Picture picture{{"0123456789ABCDEF", "F.E.............", "................"}};
+    QCOMPARE(picture.Width(), 16);
+    QCOMPARE(picture.Height(), 3);
+    for (int column = 0; column < 16; ++column) QCOMPARE(picture.Entry(column, 0), column);
+    QCOMPARE(picture.Entry(0, 1), 15);
+    QCOMPARE(picture.Entry(1, 1), forms::Picture::kTransparent);
+    QCOMPARE(forms::Picture{}.Width(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::Picture{{"0x"}}.Entry(1, 0));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::Picture{{"a"}}.Entry(0, 0));
+  }
+
+  void paletteColours() {
+    const std::uint32_t expected[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int entry = 0; entry < 16; ++entry) QCOMPARE(forms::PaletteColour(entry), expected[entry]);
+  }
+
+  void icoFileHoldsThePicture() {
+    // Two rows of eight: the bottom row comes first in both bitmaps.
+    const forms::Picture picture{{"0123456.", "89ABCDEF"}};
+    const std::vector<std::uint8_t> ico = forms::IcoFile(picture);
+    const std::size_t image = 6 + 16;
+    const std::size_t palette = image + 40;
+    const std::size_t colours = palette + 16 * 4;
+    const std::size_t mask = colours + 2 * 4;
+    QCOMPARE(ico.size(), mask + 2 * 4);
+
+    QCOMPARE(Read(ico, 0, 2), 0u);  // Reserved.
+    QCOMPARE(Read(ico, 2, 2), 1u);  // An icon, not a cursor.
+    QCOMPARE(Read(ico, 4, 2), 1u);  // One image.
+    QCOMPARE(Read(ico, 6, 1), 8u);
+    QCOMPARE(Read(ico, 7, 1), 2u);
+    QCOMPARE(Read(ico, 8, 1), 16u);
+    QCOMPARE(Read(ico, 10, 2), 1u);
+    QCOMPARE(Read(ico, 12, 2), 4u);
+    QCOMPARE(Read(ico, 14, 4), static_cast<std::uint32_t>(ico.size() - image));
+    QCOMPARE(Read(ico, 18, 4), static_cast<std::uint32_t>(image));
+
+    QCOMPARE(Read(ico, image, 4), 40u);
+    QCOMPARE(Read(ico, image + 4, 4), 8u);
+    QCOMPARE(Read(ico, image + 8, 4), 4u);  // Colour bitmap and mask.
+    QCOMPARE(Read(ico, image + 12, 2), 1u);
+    QCOMPARE(Read(ico, image + 14, 2), 4u);
+    QCOMPARE(Read(ico, image + 16, 4), 0u);
+
+    for (int entry = 0; entry < 16; ++entry) {
+      const std::uint32_t colour = forms::PaletteColour(entry);
+      QCOMPARE(ico[palette + 4 * entry], colour & 0xFF);  // Blue, green, red, zero.
+      QCOMPARE(ico[palette + 4 * entry + 1], (colour >> 8) & 0xFF);
+      QCOMPARE(ico[palette + 4 * entry + 2], (colour >> 16) & 0xFF);
+      QCOMPARE(ico[palette + 4 * entry + 3], 0u);
+    }
+
+    const std::vector<std::uint8_t> bottom(ico.begin() + colours, ico.begin() + colours + 4);
+    const std::vector<std::uint8_t> top(ico.begin() + colours + 4, ico.begin() + colours + 8);
+    QCOMPARE(bottom, (std::vector<std::uint8_t>{0x89, 0xAB, 0xCD, 0xEF}));
+    QCOMPARE(top, (std::vector<std::uint8_t>{0x01, 0x23, 0x45, 0x60}));
+    QCOMPARE(Read(ico, mask, 4), 0u);         // Bottom row: nothing transparent.
+    QCOMPARE(Read(ico, mask + 4, 1), 0x01u);  // Top row: the last pixel.
+  }
+
+  void icoFileOfAFullSizeIcon() {
+    const std::string row(32, '7');
+    const forms::Picture picture{std::vector<std::string_view>(32, row)};
+    QCOMPARE(forms::IcoFile(picture).size(), 766u);
+  }
+
+  void icoFileRefusesSizesItCannotHold() {
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{"0000000"}}));
+    const std::string wide(256, '0');
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{wide}}));
+  }
+};
+
+QTEST_APPLESS_MAIN(TextTest)
+#include "text_test.moc"
