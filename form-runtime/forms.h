@@ -57,6 +57,9 @@ struct ControlRow {
   bool default_button = false;
   int interval = 0;  // Milliseconds, for timers.
   bool enabled = true;
+  /// What a screen reader calls the control. Empty: its caption, or for a
+  /// text box the caption of the frame whose box holds it.
+  std::u32string accessible_name;
 };
 
 /// The place of a window when it opens.
@@ -122,9 +125,13 @@ class CaptionedControl {
  private:
   friend class Form;
   CaptionedControl(Kind kind, QWidget* widget) : kind_(kind), widget_(widget) {}
+  /// A frame's caption is also the accessible name of the text boxes inside
+  /// it, now and after every change.
+  void NameByCaption(QWidget* text_box);
   Kind kind_;
   QWidget* widget_;
   std::u32string caption_;
+  std::vector<QWidget*> named_by_caption_;
 };
 
 using Label = CaptionedControl;
@@ -232,6 +239,12 @@ std::u32string InputBox(std::u32string_view prompt);
 
 /// Sounds the system's beep.
 void Beep();
+
+/// The most characters a paste or drop may leave in a text box. The
+/// toolkit's boxes slow down with their length, so a paste that would leave
+/// more is refused whole with a beep; the box and the clipboard stay as they
+/// were. Text set by code is not limited.
+inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
 
 /// Writes the picture as a PNG file; false when the file cannot be written.
 bool SavePng(const Picture& picture, const std::string& path);

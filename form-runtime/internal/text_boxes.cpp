@@ -59,6 +59,16 @@ void TextEditor::SetSelLength(int length) {
   if (holds_focus_) SetRawSelection(editor_start, editor_end);
 }
 
+bool TextEditor::AcceptsPaste(std::u32string_view inserted) const {
+  if (!forms::AcceptsInsertion(RuntimeLength(RawText()), SelLength(),
+                               InsertedLength(inserted, multi_line_),
+                               static_cast<int>(kPasteLimit))) {
+    Beep();
+    return false;
+  }
+  return AcceptsInsertion(inserted);
+}
+
 bool TextEditor::AcceptsInsertion(std::u32string_view inserted) const {
   return forms::AcceptsInsertion(RuntimeLength(RawText()), SelLength(),
                                  InsertedLength(inserted, multi_line_), max_length_);
@@ -150,7 +160,7 @@ void LineBox::dropEvent(QDropEvent* event) {
   }
   const std::u32string dropped = FromQString(event->mimeData()->text());
   const std::u32string text = WithoutLineBreaks(dropped);
-  if (text.empty() || !AcceptsInsertion(text)) {
+  if (text.empty() || !AcceptsPaste(text)) {
     event->ignore();
     return;
   }
@@ -199,7 +209,7 @@ void LineBox::SetRawSelection(int anchor, int position) {
 void LineBox::PasteChecked(QClipboard::Mode mode) {
   if (isReadOnly()) return;
   const std::u32string text = WithoutLineBreaks(ClipboardText(mode));
-  if (text.empty() || !AcceptsInsertion(text)) return;
+  if (text.empty() || !AcceptsPaste(text)) return;
   insert(ToQString(text));
 }
 
@@ -209,6 +219,9 @@ MemoBox::MemoBox(QWidget* parent, int max_length)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Breaking only between words keeps the layout of a long word linear; the
+  // toolkit's default also breaks inside words and takes quadratic time there.
+  setWordWrapMode(QTextOption::WordWrap);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
@@ -233,7 +246,7 @@ void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (source == nullptr || !source->hasText() || isReadOnly()) return;
   const std::u32string text = FromQString(source->text());
-  if (text.empty() || !AcceptsInsertion(text)) return;
+  if (text.empty() || !AcceptsPaste(text)) return;
   QTextCursor cursor = textCursor();
   cursor.insertText(ToEditorText(text));
   setTextCursor(cursor);

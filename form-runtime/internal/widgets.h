@@ -39,6 +39,9 @@ class TextEditor {
   /// Whether typing or pasting `inserted` over the current selection keeps
   /// within MaxLength.
   bool AcceptsInsertion(std::u32string_view inserted) const;
+  /// Whether a paste or drop of `inserted` may go in: within MaxLength and
+  /// leaving no more than kPasteLimit characters. Beeps when it leaves more.
+  bool AcceptsPaste(std::u32string_view inserted) const;
 
   /// The box becomes, or stops being, its window's focused control.
   void Enter();

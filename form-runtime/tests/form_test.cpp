@@ -900,6 +900,34 @@ class FormTest : public QObject {
     QCOMPARE(TextOf(name), QStringLiteral("bleibt!"));
   }
 
+  void pasteLongerThanTheLimitIsRefusedWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void pasteLongerThanTheLimitIsRefusedWhole() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"bleibt");
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    // One character more than the box may then hold.
+    const QString too_long(static_cast<qsizetype>(forms::kPasteLimit) - 5, u'y');
+    QGuiApplication::clipboard()->setText(too_long);
+    const int beeps = forms::testing::BeepCount();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf(name), QStringLiteral("bleibt"));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), too_long);
+    // Over a selection, the same paste leaves few enough.
+    Press(Qt::Key_Home, Qt::ShiftModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Box(name).Text().size(), forms::kPasteLimit - 5);
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
   void boxesWithoutMaxLengthTakeLongTexts_data() {
     QTest::addColumn<QString>("box");
     QTest::newRow("single-line") << "Text1";
