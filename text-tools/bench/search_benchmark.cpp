@@ -125,6 +125,32 @@ void BM_SearchIn1MB(benchmark::State& state) {
   }
 }
 
+// One typed digit with a text of range(1) characters in the box, 0 as the
+// baseline: Text1 (multi-line, words of six letters) or TXTDM (single-line).
+void BM_KeyInBox(benchmark::State& state) {
+  Window window;
+  const bool multi_line = state.range(0) == 1;
+  QWidget* box = window.W(multi_line ? "Text1" : "TXTDM");
+  QString text(static_cast<qsizetype>(state.range(1)), u'7');
+  for (qsizetype i = 6; i < text.size(); i += 7) text[i] = u' ';
+  if (multi_line) {
+    qobject_cast<QPlainTextEdit*>(box)->setPlainText(text);
+  } else {
+    qobject_cast<QLineEdit*>(box)->setText(text);
+  }
+  forms::testing::ScriptedBoxes boxes;  // Entering TXTDM shows its readout.
+  box->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::keyClick(box, Qt::Key_5);
+    QCoreApplication::processEvents();
+  }
+}
+
+BENCHMARK(BM_KeyInBox)
+    ->ArgsProduct({{0, 1}, {0, kMegabyte}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -159,6 +185,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (readout != times_.end() && plain != times_.end()) {
       std::printf("\nreadout of 1 MB: %.1f ms; a plain wrapped label of 1 MB: %.1f ms; ratio %.3f\n",
                   readout->second, plain->second, readout->second / plain->second);
+    }
+    for (const char* box : {"0", "1"}) {
+      const auto full = times_.find(std::string("BM_KeyInBox/") + box + "/1048576/iterations:5");
+      const auto empty = times_.find(std::string("BM_KeyInBox/") + box + "/0/iterations:5");
+      if (full == times_.end() || empty == times_.end()) continue;
+      std::printf("a typed digit in %s with 1 MB: %.1f ms; empty: %.2f ms; ratio %.0f\n",
+                  box[0] == '1' ? "Text1" : "TXTDM", full->second, empty->second,
+                  full->second / empty->second);
     }
     const auto search = times_.find("BM_SearchIn1MB/iterations:5");
     if (search != times_.end()) {
