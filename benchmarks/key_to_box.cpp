@@ -50,8 +50,8 @@ int main(int argc, char** argv) try {
   bench::XSession x;
   bench::Child child({argv[next]});
   const auto own = [&](Window window) { return x.PidOf(window) == child.pid(); };
-  const auto window = x.WaitForMapped(
-      [&](Window w) { return own(w) && x.Title(w) != box_title; }, Clock::now() + 20s);
+  const auto window = x.WaitForMapped([&](Window w) { return own(w) && x.Title(w) != box_title; },
+                                      Clock::now() + 20s);
   if (!window) return Fail("the program's window was not mapped");
   const Window main_window = window->first;
   if (!x.WaitForFocus(main_window, Clock::now() + 10s)) {
@@ -61,8 +61,8 @@ int main(int argc, char** argv) try {
 
   for (int run = 0; run <= runs; ++run) {
     const Clock::time_point pressed = x.Tap(key);
-    const auto box = x.WaitForMapped(
-        [&](Window w) { return own(w) && x.Title(w) == box_title; }, Clock::now() + 10s);
+    const auto box = x.WaitForMapped([&](Window w) { return own(w) && x.Title(w) == box_title; },
+                                     Clock::now() + 10s);
     if (!box) return Fail("no box came after the key");
     if (run > 0) std::printf("%.2f\n", bench::MillisecondsBetween(pressed, box->second));
     if (!x.WaitForFocus(box->first, Clock::now() + 10s)) return Fail("the box got no focus");

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   Frame(&window, QRect(208, 96, 81, 121), QStringLiteral(" Test mit Tab"));
   QPlainTextEdit* text1 = MultiLineBox(&window, QRect(24, 16, 137, 73), QString());
   QPushButton* command1 = Button(&window, QRect(24, 160, 65, 33), QStringLiteral("Suchen"));
-  QPlainTextEdit* text2 =
-      MultiLineBox(&window, QRect(24, 104, 137, 41), QStringLiteral(" Dies ist eine Textsuchmaschine"));
+  QPlainTextEdit* text2 = MultiLineBox(&window, QRect(24, 104, 137, 41),
+                                       QStringLiteral(" Dies ist eine Textsuchmaschine"));
   QFont bold(QStringLiteral("MS Sans Serif"));
   bold.setStyleHint(QFont::SansSerif);
   bold.setPointSizeF(9.75);
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
   QWidget::setTabOrder(text2, command1);
   QWidget::setTabOrder(command1, command2);
   QWidget::setTabOrder(command2, amount);
-  text1->setPlainText(QStringLiteral(
-      "Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."));
+  text1->setPlainText(
+      QStringLiteral("Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."));
   text1->setFocus();
   window.show();
   return QApplication::exec();

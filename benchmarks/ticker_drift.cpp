@@ -48,8 +48,8 @@ int main(int argc, char** argv) try {
 
   bench::XSession x;
   bench::Child child({argv[1]});
-  const auto window = x.WaitForMapped([&](Window w) { return x.PidOf(w) == child.pid(); },
-                                      Clock::now() + 20s);
+  const auto window =
+      x.WaitForMapped([&](Window w) { return x.PidOf(w) == child.pid(); }, Clock::now() + 20s);
   if (!window) return Fail("the program's window was not mapped");
   const Window main_window = window->first;
   // A click while the program still paints would be handled late.
@@ -57,8 +57,8 @@ int main(int argc, char** argv) try {
 
   const std::string greeting = x.Title(main_window);
   const Clock::time_point clicked = x.Click(main_window, x_point, y_point);
-  if (!x.WaitForTitle(main_window, [&](const std::string& t) { return t != greeting; },
-                      Clock::now() + 5s)) {
+  if (!x.WaitForTitle(
+          main_window, [&](const std::string& t) { return t != greeting; }, Clock::now() + 5s)) {
     return Fail("the click did not change the title");
   }
   const std::string line = x.Title(main_window);

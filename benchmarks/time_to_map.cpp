@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "x_session.h"
 
@@ -15,7 +17,7 @@ int main(int argc, char** argv) try {
   }
   using namespace std::chrono_literals;
   bench::XSession x;
-  bench::Child child({argv + 1, argv + argc});
+  bench::Child child(std::vector<std::string>(argv + 1, argv + argc));
   const auto mapped = x.WaitForMapped([&](Window window) { return x.PidOf(window) == child.pid(); },
                                       bench::Clock::now() + 20s);
   if (!mapped) {

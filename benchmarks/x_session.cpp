@@ -50,8 +50,6 @@ Child::~Child() {
 
 Clock::time_point Child::exec_time() const { return *exec_time_; }
 
-bool Child::Running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
-
 long Child::PeakResidentKib() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   std::string line;
@@ -134,8 +132,7 @@ void XSession::Watch(Window window) {
   XSelectInput(display_, window, StructureNotifyMask | PropertyChangeMask);
   // The window may have been mapped before the selection took effect.
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display_, window, &attributes) &&
-      attributes.map_state != IsUnmapped) {
+  if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state != IsUnmapped) {
     mapped_.emplace(window, Clock::now());
   }
 }

@@ -36,7 +36,6 @@ class Child {
   /// Waits until the program has used no processor time for `quiet`, so that
   /// the work a map or a click sets off is done; false at the deadline.
   bool WaitUntilIdle(std::chrono::milliseconds quiet, Clock::time_point deadline) const;
-  bool Running() const;
 
  private:
   pid_t pid_ = -1;
@@ -60,9 +59,9 @@ class XSession {
   bool WaitForGone(Window window, Clock::time_point deadline);
   /// Waits until the window's title satisfies `wanted`; returns the moment
   /// the change arrived (now, if it already holds).
-  std::optional<Clock::time_point> WaitForTitle(Window window,
-                                                const std::function<bool(const std::string&)>& wanted,
-                                                Clock::time_point deadline);
+  std::optional<Clock::time_point> WaitForTitle(
+      Window window, const std::function<bool(const std::string&)>& wanted,
+      Clock::time_point deadline);
   /// Waits until the window holds the keyboard focus.
   bool WaitForFocus(Window window, Clock::time_point deadline);
 
