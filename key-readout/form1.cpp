@@ -22,7 +22,7 @@ forms::FormTable Form1Table() {
       .controls = {
           {.kind = Kind::CommandButton, .name = "Command1",
            .left = 2640, .top = 2160, .width = 1815, .height = 735, .tab_index = 0,
-           .text = U"E n d e "},
+           .text = U"E n d e ", .accessible_name = U"Ende"},
           {.kind = Kind::Label, .name = "Label3",
            .left = 240, .top = 1440, .width = 1935, .height = 615, .tab_index = 3,
            .text = U"Taste drücken !!"},

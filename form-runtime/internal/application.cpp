@@ -114,7 +114,19 @@ QImage ImageOf(const Picture& picture) {
   return image;
 }
 
-QIcon IconOf(const Picture& picture) { return QIcon(QPixmap::fromImage(ImageOf(picture))); }
+QIcon IconOf(const Picture& picture) {
+  // The picture also at two to four times its size, each pixel repeated, so
+  // that a scaled screen shows it as sharp as the original rather than
+  // smoothed up from it.
+  constexpr int kLargestFactor = 4;
+  const QImage image = ImageOf(picture);
+  QIcon icon;
+  for (int factor = 1; factor <= kLargestFactor; ++factor) {
+    icon.addPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  }
+  return icon;
+}
 
 }  // namespace internal
 }  // namespace forms

@@ -68,6 +68,32 @@ void KeepTitleReadable(QMessageBox& box) {
                   layout->rowCount(), 0, 1, layout->columnCount());
 }
 
+// A screen reader announces a box by its title and reads its text from the
+// description; the icon of a message box is named for what it stands for.
+void DescribeForScreenReaders(QMessageBox& box) {
+  box.setAccessibleDescription(box.text());
+  QString icon_name;
+  switch (box.icon()) {
+    case QMessageBox::Critical:
+      icon_name = QStringLiteral("Stopp");
+      break;
+    case QMessageBox::Question:
+      icon_name = QStringLiteral("Frage");
+      break;
+    case QMessageBox::Warning:
+      icon_name = QStringLiteral("Warnung");
+      break;
+    case QMessageBox::Information:
+      icon_name = QStringLiteral("Information");
+      break;
+    case QMessageBox::NoIcon:
+      return;
+  }
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    if (!label->pixmap().isNull()) label->setAccessibleName(icon_name);
+  }
+}
+
 void ShowLabelsPlain(QWidget* box) {
   for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 }
@@ -118,6 +144,7 @@ int MsgBox(std::u32string_view text, int style, std::optional<std::u32string_vie
   box.setStandardButtons(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   KeepTitleReadable(box);
+  DescribeForScreenReaders(box);
   box.exec();
   return 1;
 }
@@ -136,6 +163,7 @@ std::u32string InputBox(std::u32string_view prompt) {
   box.setLabelText(ToQString(DisplayLines(prompt)));
   box.setTextValue(QString());
   ShowLabelsPlain(&box);
+  box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
   }

@@ -1,4 +1,6 @@
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
@@ -39,6 +41,28 @@ QString WithLiteralAmpersands(std::u32string_view text) {
 // box shows a few dozen characters; beyond this many it is given only the
 // beginning, which is all it can show. Its Caption stays whole.
 constexpr std::size_t kLabelLayoutLimit = 1 << 12;
+
+// A form's window is announced as a window; the toolkit would announce a
+// plain top-level widget as a filler, a mere part of some window.
+QAccessibleInterface* AccessibleFormWindow(const QString&, QObject* object) {
+  auto* window = dynamic_cast<internal::FormWindow*>(object);
+  if (window == nullptr) return nullptr;
+  return new QAccessibleWidget(window, QAccessible::Window);
+}
+
+// The frame whose box holds the whole box of `row`, the innermost of several;
+// frames contain no controls, so this is all that ties a text box to one.
+const ControlRow* FrameAround(const ControlRow& row, const std::vector<ControlRow>& rows) {
+  const auto box_of = [](const ControlRow& control) {
+    return QRect(control.left, control.top, control.width, control.height);
+  };
+  const ControlRow* around = nullptr;
+  for (const ControlRow& frame : rows) {
+    if (frame.kind != Kind::Frame || !box_of(frame).contains(box_of(row))) continue;
+    if (around == nullptr || box_of(*around).contains(box_of(frame))) around = &frame;
+  }
+  return around;
+}
 
 bool EventFits(Kind kind, Event event) {
   switch (kind) {
@@ -84,6 +108,14 @@ void CaptionedControl::SetCaption(std::u32string_view caption) {
     case Kind::Timer:
       break;
   }
+  for (QWidget* text_box : named_by_caption_) {
+    text_box->setAccessibleName(ToQString(caption_).trimmed());
+  }
+}
+
+void CaptionedControl::NameByCaption(QWidget* text_box) {
+  named_by_caption_.push_back(text_box);
+  text_box->setAccessibleName(ToQString(caption_).trimmed());
 }
 
 int Timer::Interval() const { return timer_->Interval(); }
@@ -104,7 +136,22 @@ Form::Form(const FormTable& table) : name_(table.name), key_preview_(table.key_p
   }
   if (table.icon != nullptr) window_->setWindowIcon(internal::IconOf(*table.icon));
 
+  // Once for the program, before the toolkit first asks for a window's interface.
+  [[maybe_unused]] static const bool accessible_windows =
+      (QAccessible::installFactory(AccessibleFormWindow), true);
+
   for (const ControlRow& row : table.controls) BuildControl(row);
+  for (const ControlRow& row : table.controls) {
+    QWidget* widget = controls_.at(row.name)->widget;
+    if (widget == nullptr) continue;
+    if (!row.accessible_name.empty()) {
+      widget->setAccessibleName(ToQString(row.accessible_name));
+    } else if (row.kind == Kind::TextBox) {
+      if (const ControlRow* frame = FrameAround(row, table.controls)) {
+        controls_.at(frame->name)->captioned->NameByCaption(widget);
+      }
+    }
+  }
   // The first control in the table lies on top.
   for (auto row = table.controls.rbegin(); row != table.controls.rend(); ++row) {
     if (QWidget* widget = controls_.at(row->name)->widget) widget->raise();

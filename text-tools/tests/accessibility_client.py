@@ -1,0 +1,126 @@
+"""Reads Morlingo's accessible tree through AT-SPI, as a screen reader does,
+and checks what it would announce: one check per argument, "window",
+"readout" or "input". Exits non-zero with a message on the first mismatch."""
+
+import sys
+import time
+
+import pyatspi
+
+SENTENCE = "Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."
+TEXT3_START = "  Text \nFenster\n  zum \nTexten\n"
+READOUT_OF_8 = ("die Länge von Label1.caption\nwird ausgelesen sie ist \n >  8 <  "
+                "Buchstaben  lang. \nÜbergabe in Label1 nach Return.\n"
+                " Auf die neue Anzeige  achten !!")
+PROMPT = "Geben Sie den Suchtext ein:"
+
+# Every control of the window as (role, name, text of a text box): the
+# labels, frames and buttons by their captions, the text boxes by the frame
+# around them or by a name of their own.
+WINDOW_CONTROLS = sorted([
+    ("text", "Liest nur Zahlen", "12345 DM"),
+    ("push button", "Ende", None),
+    ("text", "Test mit Tab", TEXT3_START),
+    ("text", "Hinweistext", " Dies ist eine Textsuchmaschine"),
+    ("push button", "Suchen", None),
+    ("text", "Text zum Durchsuchen", SENTENCE),
+    ("panel", " Test mit Tab", None),
+    ("panel", "Liest nur Zahlen", None),
+    ("label", " ", None),
+], key=repr)
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def text_of(accessible):
+    try:
+        return accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def showing_children(accessible):
+    children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+    return [child for child in children if child is not None and showing(child)]
+
+
+def find_top_level(role, name, seconds=10):
+    """The program's showing top-level object of that role and name, polled
+    for, since the program registers and builds its tree in its own time."""
+    deadline = time.monotonic() + seconds
+    while True:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            application = desktop.getChildAtIndex(i)
+            if application is None or application.name != "morlingo":
+                continue
+            for top in showing_children(application):
+                if top.getRoleName() == role and top.name == name:
+                    return top
+        if time.monotonic() > deadline:
+            fail(f"no {role} {name!r} of morlingo within {seconds} s")
+        time.sleep(0.1)
+
+
+def check_window():
+    window = find_top_level("frame", "Text formatieren")
+    controls = showing_children(window)
+    found = sorted(((control.getRoleName(), control.name,
+                     text_of(control) if control.getRoleName() == "text" else None)
+                    for control in controls), key=repr)
+    if found != WINDOW_CONTROLS:
+        fail(f"the window's controls are\n  {found}\nnot\n  {WINDOW_CONTROLS}")
+    for control in controls:
+        focusable = control.getState().contains(pyatspi.STATE_FOCUSABLE)
+        if focusable != (control.getRoleName() in ("text", "push button")):
+            fail(f"{control.getRoleName()} {control.name!r} focusable: {focusable}")
+    focused = [control.name for control in controls
+               if control.getState().contains(pyatspi.STATE_FOCUSED)]
+    if focused != ["Text zum Durchsuchen"]:
+        fail(f"focused at start: {focused}, not Text1")
+
+
+def check_readout():
+    box = find_top_level("alert", "Länge auslesen")
+    if box.description != READOUT_OF_8:
+        fail(f"the readout is described as {box.description!r}")
+    parts = sorted((part.getRoleName(), part.name) for part in showing_children(box))
+    expected = sorted([("image", "Stopp"), ("label", READOUT_OF_8), ("panel", "")])
+    if parts != expected:
+        fail(f"the readout shows {parts}, not {expected}")
+    buttons = [part for part in showing_children(box) if part.getRoleName() == "panel"][0]
+    names = [(b.getRoleName(), b.name) for b in showing_children(buttons)]
+    if names != [("push button", "OK")]:
+        fail(f"the readout's buttons are {names}")
+
+
+def check_input():
+    box = find_top_level("dialog", "Morlingo")
+    if box.description != PROMPT:
+        fail(f"the input box is described as {box.description!r}")
+    parts = showing_children(box)
+    fields = [part for part in parts if part.getRoleName() == "text"]
+    if [(field.name, text_of(field)) for field in fields] != [(PROMPT, "")]:
+        fail(f"the input box's fields are {[(f.name, text_of(f)) for f in fields]}")
+    labels = [part.name for part in parts if part.getRoleName() == "label"]
+    if labels != [PROMPT]:
+        fail(f"the input box's labels are {labels}")
+    buttons = sorted(b.name for part in parts if part.getRoleName() == "panel"
+                     for b in showing_children(part) if b.getRoleName() == "push button")
+    if buttons != ["Abbrechen", "OK"]:
+        fail(f"the input box's buttons are {buttons}")
+
+
+CHECKS = {"window": check_window, "readout": check_readout, "input": check_input}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CHECKS:
+        fail(f"usage: {sys.argv[0]} {'|'.join(CHECKS)}")
+    CHECKS[sys.argv[1]]()

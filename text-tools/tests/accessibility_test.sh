@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs Morlingo on the desktop with a private session bus and accessibility
+# bus, and reads what a screen reader would announce through AT-SPI: every
+# control of the window with its role and name and the texts of the text
+# boxes, then the length readout and the input box with their texts.
+set -euo pipefail
+source "$DESKTOP_LIB"
+
+# Debian's own interpreter, which has the AT-SPI bindings.
+client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
+
+cleanup() {
+  [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null || true
+  [[ -n ${launcher_pid:-} ]] && kill "$launcher_pid" 2>/dev/null || true
+  [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+{ read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(
+  dbus-daemon --session --fork --print-address=1 --print-pid=1)
+[[ -n ${bus_pid:-} ]] || fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+launcher_pid=$!
+accessibility_bus_up() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+}
+wait_for "the accessibility bus" accessibility_bus_up
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program "$1"
+wait_for "the window Text formatieren" window_titled "Text formatieren"
+form=$(window_titled "Text formatieren")
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+xdotool windowactivate --sync "$form"
+wait_for "the window to be active" form_active
+client window
+
+# Shift+Tab from Text1 enters the amount field, which opens the readout.
+xdotool key --clearmodifiers shift+Tab
+wait_for "the length readout" window_titled "Länge auslesen"
+client readout
+xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
+xdotool key Return
+no_readout() { [[ "$(count_titled "Länge auslesen")" == 0 ]]; }
+wait_for "the readout to close" no_readout
+wait_for "the window to be active again" form_active
+
+# "Suchen" opens the input box; Escape cancels it.
+xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
+wait_for "the input box" window_titled "Morlingo"
+client input
+xdotool windowactivate --sync "$(window_titled "Morlingo")"
+xdotool key Escape
+no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
+wait_for "the input box to close" no_box
+
+xdotool mousemove --window "$form" $((96 + 32)) $((160 + 16)) click 1
+wait_for "the program to end after Ende" program_ended
+status=0
+wait "$program_pid" || status=$?
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+echo "morlingo accessibility test passed"

@@ -1,0 +1,961 @@
+// A long seeded run of random user input against the text tools window:
+// characters of every kind, control keys, input-method commits, Tab and the
+// cursor keys, clicks on every control, pastes up to 1 MB, and boxes closed
+// every way, some of them Qt's real dialogs and some answered by script. After
+// every step it checks what must always hold. FORMS_SEED replays a run and
+// FORMS_STEPS sets its length; a failure names both.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <deque>
+#include <memory>  // std::unique_ptr
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "form-runtime/testing.h"
+#include "text-tools/textformate.h"
+
+using forms::testing::ScriptedBoxes;
+using forms::testing::ShownBox;
+using forms::testing::ToQString;
+using forms::testing::WidgetOf;
+using forms::testing::WindowOf;
+
+namespace {
+
+constexpr unsigned kDefaultSeed = 20240611;
+constexpr int kDefaultSteps = 3000;
+// The largest paste, in UTF-8 bytes, so that it is no more than 1 MB however
+// it is counted.
+constexpr int kLargestPaste = 1000000;
+
+const char* const kTabOrder[] = {"Text1", "Text3", "Text2", "Command1", "Command2", "TXTDM"};
+const char* const kTextBoxes[] = {"Text1", "Text2", "Text3", "TXTDM"};
+const char* const kOtherControls[] = {"Frame1", "Frame2", "Label1", "Textformate"};
+
+const QString kNotFound = QStringLiteral("Text wurde nicht gefunden.");
+const QString kSearchPrompt = QStringLiteral("Geben Sie den Suchtext ein:");
+const QString kReadoutTitle = QStringLiteral("Länge auslesen");
+
+// What the length readout says for a length.
+QString ReadoutText(int length) {
+  return QStringLiteral("die Länge von Label1.caption\rwird ausgelesen sie ist \r >  ") +
+         QString::number(length) +
+         QStringLiteral(" <  Buchstaben  lang. \rÜbergabe in Label1 nach Return.\r"
+                        " Auf die neue Anzeige  achten !!");
+}
+
+// Characters beyond ASCII that a keyboard or an input method types: some in
+// Windows-1252, some outside it, one outside the 16-bit range.
+const char* const kBeyondAscii[] = {"ü", "ß", "é", "€", "„", "™", "Ÿ", "ł", "Ω", "中", "😀"};
+
+// Characters, a surrogate pair counting one.
+int Characters(const QString& text) {
+  int count = 0;
+  for (QChar unit : text) count += unit.isLowSurrogate() ? 0 : 1;
+  return count;
+}
+
+// A text with every line break, however written, as CR LF: how a text box
+// holds it.
+QString WithCrLf(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar unit = text[i];
+    if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
+        unit == QChar::LineSeparator) {
+      result += QStringLiteral("\r\n");
+      if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      result += unit;
+    }
+  }
+  return result;
+}
+
+QString WithoutLineBreaks(QString text) {
+  text.remove(u'\r');
+  text.remove(u'\n');
+  return text;
+}
+
+QString OnlyDigits(const QString& text) {
+  QString digits;
+  for (QChar unit : text) {
+    if (unit >= u'0' && unit <= u'9') digits += unit;
+  }
+  return digits;
+}
+
+// The first `count` characters of a text.
+QString FirstCharacters(const QString& text, int count) {
+  qsizetype units = 0;
+  for (int taken = 0; taken < count && units < text.size(); ++taken) {
+    units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+  }
+  return text.left(units);
+}
+
+// A text for a failure message: short, with control characters visible.
+QString Shown(const QString& text) {
+  QString shown;
+  for (QChar unit : text.left(60)) {
+    if (unit.unicode() < 0x20) {
+      shown += QStringLiteral("\\x%1").arg(unit.unicode(), 2, 16, QChar(u'0'));
+    } else {
+      shown += unit;
+    }
+  }
+  if (text.size() > 60) shown += QStringLiteral("... (%1 units)").arg(text.size());
+  return u'"' + shown + u'"';
+}
+QString Shown(int value) { return QString::number(value); }
+
+// A text box's text split at its selection, every part as the user sees it,
+// line breaks as CR LF.
+struct Split {
+  QString before, selected, after;
+  QString Whole() const { return before + selected + after; }
+};
+
+Split SplitAtSelection(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) {
+    const QString text = line->text();
+    qsizetype start = line->cursorPosition();
+    qsizetype end = start;
+    if (line->hasSelectedText()) {
+      start = line->selectionStart();
+      end = start + line->selectionLength();
+    }
+    return {text.left(start), text.mid(start, end - start), text.mid(end)};
+  }
+  auto* memo = qobject_cast<QPlainTextEdit*>(box);
+  const QString raw = memo->document()->toRawText();
+  const QTextCursor cursor = memo->textCursor();
+  const int start = cursor.selectionStart();
+  const int end = cursor.selectionEnd();
+  return {WithCrLf(raw.left(start)), WithCrLf(raw.mid(start, end - start)),
+          WithCrLf(raw.mid(end))};
+}
+
+QString ShownText(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+  return WithCrLf(qobject_cast<QPlainTextEdit*>(box)->document()->toRawText());
+}
+
+// Where a mouse click on a control lands: a multi-line box takes it in its
+// viewport.
+QWidget* ClickTarget(QWidget* control) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->viewport();
+  return control;
+}
+
+int VisibleBoxes() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if ((qobject_cast<QMessageBox*>(widget) != nullptr ||
+         qobject_cast<QInputDialog*>(widget) != nullptr) &&
+        widget->isVisible()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The seeded source of every random choice of the run.
+class Dice {
+ public:
+  explicit Dice(unsigned seed) : engine_(seed) {}
+
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(engine_); }
+  template <typename T, std::size_t n>
+  const T& Pick(const T (&items)[n]) {
+    return items[Between(0, static_cast<int>(n) - 1)];
+  }
+
+  // One printable character: mostly ASCII, often a digit, sometimes beyond.
+  QString Character() {
+    const int kind = Between(0, 9);
+    if (kind < 2) return QString(QChar(u'0' + Between(0, 9)));
+    if (kind < 8) return QString(QChar(static_cast<char16_t>(Between(0x20, 0x7E))));
+    return QString::fromUtf8(Pick(kBeyondAscii));
+  }
+
+  // A text of `characters` characters at most and `bytes` UTF-8 bytes at
+  // most, with blanks, tabs and line breaks of every kind.
+  QString Text(int characters, int bytes = kLargestPaste) {
+    QString text;
+    int used = 0;
+    for (int i = 0; i < characters; ++i) {
+      const int kind = Between(0, 99);
+      QString piece;
+      if (kind < 3) {
+        piece = QStringLiteral("\r\n");
+      } else if (kind < 5) {
+        piece = QStringLiteral("\n");
+      } else if (kind < 6) {
+        piece = QStringLiteral("\r");
+      } else if (kind < 18) {
+        piece = QStringLiteral(" ");
+      } else if (kind < 19) {
+        piece = QStringLiteral("\t");
+      } else {
+        piece = Character();
+      }
+      used += static_cast<int>(piece.toUtf8().size());
+      if (used > bytes) break;
+      text += piece;
+    }
+    return text;
+  }
+
+  // A text on one line, as an input method commits it or a person types it
+  // into a one-line field.
+  QString Line(int characters) {
+    QString text;
+    for (int i = 0; i < characters; ++i) text += Character();
+    return text;
+  }
+
+  // Mostly short pastes; now and then a long one, rarely one near 1 MB.
+  QString PasteText() {
+    const int kind = Between(0, 999);
+    if (kind < 8) return Text(kLargestPaste, Between(kLargestPaste / 4, kLargestPaste));
+    if (kind < 80) return Text(Between(1000, 20000));
+    if (kind < 400) return Text(Between(13, 1000));
+    return Text(Between(0, 12));
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// Names the run and step of a fatal failure, such as a box that never
+// showed, so that it can be replayed.
+QByteArray& Place() {
+  static QByteArray place;
+  return place;
+}
+QtMessageHandler previous_handler = nullptr;
+void NameThePlaceOfFatalFailures(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "FAIL at %s\n", Place().constData());
+  if (previous_handler != nullptr) previous_handler(type, context, message);
+}
+
+}  // namespace
+
+// Fails the run, naming its seed and step.
+#define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
+#define CHECK_EQUAL(actual, expected, what)                                               \
+  QVERIFY2((actual) == (expected),                                                        \
+           Where(QString(what) + QStringLiteral(": is %1, should be %2")                  \
+                                     .arg(Shown(actual), Shown(expected))).constData())
+
+class RandomEventsTest : public QObject {
+  Q_OBJECT
+
+  enum class Close { Enter, Escape, CloseButton, CloseWindow };
+
+  // A box that a step is to open, and how the test closes it.
+  struct PlannedBox {
+    ShownBox::Kind kind;
+    QString text;
+    QString title;
+    int style = 0;
+    Close close = Close::Enter;
+    QString typed;  // Typed into an input box before it closes.
+    bool readout = false;
+  };
+
+  // A box as it showed.
+  struct SeenBox {
+    ShownBox::Kind kind;
+    QString text;
+    QString title;
+    int style = 0;
+    int open_at_once = 0;
+    QString label_meanwhile;
+  };
+
+  // What a step is to do to the window.
+  struct Expected {
+    QString focus;                // The control holding the focus afterwards.
+    std::optional<QString> text;  // The focused box's exact text afterwards.
+    bool edits = false;           // The focused box may change otherwise.
+    bool undoes = false;          // Undo and redo bring back an earlier text.
+    bool typed = false;           // By typed characters alone.
+    bool by_mouse = false;
+    int beeps = 0;
+    bool ends = false;
+    std::vector<PlannedBox> boxes;
+    std::optional<QString> search;  // The text searched for, once the input box closed.
+  };
+
+  // The window as a step finds it.
+  struct Snapshot {
+    std::map<QString, QString> texts;
+    QString label;
+    QString focus;
+    int beeps = 0;
+  };
+
+ private slots:
+  void initTestCase() {
+    seed_ = qEnvironmentVariableIsSet("FORMS_SEED")
+                ? qEnvironmentVariable("FORMS_SEED").toUInt()
+                : kDefaultSeed;
+    bool given = false;
+    steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
+    if (!given) steps_ = kDefaultSteps;
+    trace_ = qEnvironmentVariableIsSet("FORMS_TRACE");
+    std::printf("random events: FORMS_SEED=%u FORMS_STEPS=%d\n", seed_, steps_);
+    std::fflush(stdout);
+    previous_handler = qInstallMessageHandler(NameThePlaceOfFatalFailures);
+    connect(&guard_, &QTimer::timeout, this, &RandomEventsTest::CloseUnexpectedBox);
+  }
+
+  void cleanup() {
+    scripted_.reset();
+    window_.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+  }
+
+  void EveryStepKeepsTheWindowConsistent() {
+    dice_.emplace(seed_);
+    OpenWindow();
+    if (QTest::currentTestFailed()) return;
+    guard_.start(100);
+    int segment_end = 0;
+    for (step_ = 1; step_ <= steps_; ++step_) {
+      if (step_ > segment_end) {
+        // Stretches of the run meet Qt's real boxes, the rest scripted ones.
+        segment_end = step_ + dice_->Between(50, 300);
+        if (dice_->Chance(0.4)) {
+          scripted_.reset();
+        } else if (!scripted_) {
+          scripted_.emplace();
+        }
+      }
+      Step();
+      if (QTest::currentTestFailed()) return;
+    }
+    guard_.stop();
+    std::printf("random events: %d steps, %d boxes, %d searches, %d readouts, %d windows\n",
+                steps_, boxes_seen_, searches_, readouts_, windows_);
+  }
+
+ private:
+  QWidget* W(const QString& name) { return WidgetOf(*window_, name.toStdString()); }
+  QString Label1Text() { return qobject_cast<QLabel*>(W("Label1"))->text(); }
+  bool Real() const { return !scripted_; }
+
+  QString NameOf(QWidget* widget) {
+    if (widget == nullptr) return QStringLiteral("nothing");
+    for (const char* name : kTabOrder) {
+      if (W(name) == widget) return name;
+    }
+    return widget->metaObject()->className();
+  }
+
+  QByteArray Where(const QString& what) const {
+    return QStringLiteral("seed %1, step %2 (%3): %4")
+        .arg(seed_)
+        .arg(step_)
+        .arg(action_, what)
+        .toUtf8();
+  }
+
+  void OpenWindow() {
+    window_ = std::make_unique<Textformate>();
+    window_->Show();
+    QVERIFY2(QTest::qWaitForWindowActive(WindowOf(*window_)), Where("window active").constData());
+    label_ = QStringLiteral(" ");
+    pending_hit_.reset();
+    ++windows_;
+  }
+
+  Snapshot Take() {
+    Snapshot snapshot;
+    for (const char* name : kTextBoxes) snapshot.texts[name] = ShownText(W(name));
+    snapshot.label = Label1Text();
+    snapshot.focus = NameOf(QApplication::focusWidget());
+    snapshot.beeps = forms::testing::BeepCount();
+    return snapshot;
+  }
+
+  static QString Neighbour(const QString& name, int by) {
+    constexpr int count = static_cast<int>(std::size(kTabOrder));
+    for (int i = 0; i < count; ++i) {
+      if (name == kTabOrder[i]) return kTabOrder[(i + by + count) % count];
+    }
+    return name;
+  }
+
+  static bool IsTextBox(const QString& name) {
+    for (const char* box : kTextBoxes) {
+      if (name == box) return true;
+    }
+    return false;
+  }
+
+  // The text a typed or pasted insertion leaves in the focused box: the
+  // selection replaced, or nothing changed where Text3's limit of 12
+  // characters refuses it.
+  QString AfterInsertion(const QString& box, const QString& inserted) {
+    const Split split = SplitAtSelection(W(box));
+    if (inserted.isEmpty()) return split.Whole();
+    const QString result = split.before + inserted + split.after;
+    if (box == "Text3" && Characters(result) > 12) return split.Whole();
+    return result;
+  }
+
+  // A box on the plan: its answer, and for a search what is searched for.
+  PlannedBox Readout(const QString& field_text) {
+    PlannedBox box{ShownBox::Kind::Message, ReadoutText(Characters(field_text)), kReadoutTitle, 16};
+    box.readout = true;
+    const int way = dice_->Between(0, 99);
+    box.close = way < 3 ? Close::CloseWindow : static_cast<Close>(way % 3);
+    return box;
+  }
+
+  void PlanSearch(Expected& expected) {
+    PlannedBox input{ShownBox::Kind::Input, kSearchPrompt, QStringLiteral("Morlingo")};
+    input.close = static_cast<Close>(dice_->Between(0, 2));
+    const QString text1 = ShownText(W("Text1"));
+    const QList<uint> characters = text1.toUcs4();
+    if (dice_->Chance(0.6) && !characters.isEmpty()) {
+      // A piece of the text itself, so that searches often hit.
+      const int start = dice_->Between(0, static_cast<int>(characters.size()) - 1);
+      const int length = dice_->Between(0, 8);
+      input.typed = WithoutLineBreaks(
+          QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
+                            std::min<qsizetype>(length, characters.size() - start)));
+    } else {
+      input.typed = dice_->Line(dice_->Between(0, 6));
+    }
+    const QString search = input.close == Close::Enter ? input.typed : QString();
+    expected.boxes.push_back(input);
+    expected.search = search;
+    const bool hit = !text1.isEmpty() && (search.isEmpty() || text1.contains(search));
+    if (!hit) {
+      PlannedBox message{ShownBox::Kind::Message, kNotFound, QStringLiteral("Morlingo")};
+      message.close = static_cast<Close>(dice_->Between(0, 2));
+      expected.boxes.push_back(message);
+    }
+  }
+
+  // Sends a key to the control holding the focus, as the keyboard does.
+  static void Key(Qt::Key key, const QString& text = QString(),
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
+  }
+
+  static Qt::Key KeyOf(const QString& character) {
+    const char32_t code = character.toUcs4().value(0);
+    if (code >= U'a' && code <= U'z') return Qt::Key(Qt::Key_A + (code - U'a'));
+    if (code < 0x7F || (code >= 0xA0 && code <= 0xFF)) {
+      return Qt::Key(QChar::toUpper(code));
+    }
+    return Qt::Key_unknown;
+  }
+
+  // Chooses the next step, says what it is to do, and does it.
+  void Step() {
+    const Snapshot before = Take();
+    Expected expected;
+    expected.focus = before.focus;
+    std::function<void()> act;
+    const QString focus = before.focus;
+    const bool in_field = focus == "TXTDM";
+    const bool in_box = IsTextBox(focus);
+    const int kind = dice_->Between(0, 99);
+
+    if (kind < 26) {
+      const QString character = in_field && dice_->Chance(0.5)
+                                    ? QString(QChar(u'0' + dice_->Between(0, 9)))
+                                    : dice_->Character();
+      action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
+      expected.typed = true;
+      if (in_field) {
+        expected.text = AfterInsertion(focus, OnlyDigits(character));
+        expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
+      } else if (in_box) {
+        expected.text = AfterInsertion(focus, character);
+      } else if (character == " ") {
+        PressButton(focus, expected);
+      }
+      act = [character] {
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        if (character != character.toLower()) modifiers = Qt::ShiftModifier;
+        Key(KeyOf(character), character, modifiers);
+      };
+    } else if (kind < 34) {
+      // Keys that type a control character.
+      const int which = dice_->Between(0, 29);
+      Qt::Key key = Qt::Key(Qt::Key_A + which);
+      QString text = QString(QChar(static_cast<char16_t>(which + 1)));
+      Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+      if (which >= 26) {
+        const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return};
+        const char* texts[] = {"\b", "\r", "\x1b", "\r"};
+        key = keys[which - 26];
+        text = QString::fromLatin1(texts[which - 26]);
+        modifiers = Qt::NoModifier;
+      }
+      action_ = QStringLiteral("presses key %1 (%2) in %3")
+                    .arg(QKeySequence(key | modifiers).toString(), Shown(text), focus);
+      expected.typed = true;
+      if (in_field) {
+        expected.text = before.texts.at(focus);
+        expected.beeps = 1;
+      } else if (in_box) {
+        if (key == Qt::Key_Return) {
+          expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
+        } else if (key == Qt::Key_V) {
+          expected.text = AfterInsertion(focus, WithCrLf(QApplication::clipboard()->text()));
+        } else {
+          expected.edits = true;
+          expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
+        }
+      }
+      act = [key, text, modifiers] { Key(key, text, modifiers); };
+    } else if (kind < 39) {
+      const QString commit = dice_->Line(dice_->Between(1, 3));
+      action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
+      expected.typed = true;
+      if (in_field) {
+        expected.text = AfterInsertion(focus, OnlyDigits(commit));
+        expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
+      } else if (in_box) {
+        expected.text = AfterInsertion(focus, commit);
+      }
+      act = [commit] {
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+      };
+    } else if (kind < 59) {
+      const bool forward = kind < 51;
+      action_ = QStringLiteral("%1 from %2").arg(forward ? "Tab" : "Shift+Tab", focus);
+      expected.focus = Neighbour(focus, forward ? 1 : -1);
+      act = [forward] {
+        Key(forward ? Qt::Key_Tab : Qt::Key_Backtab, QString(),
+            forward ? Qt::NoModifier : Qt::ShiftModifier);
+      };
+    } else if (kind < 71) {
+      const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                              Qt::Key_Down,   Qt::Key_Home, Qt::Key_End};
+      const Qt::Key key = dice_->Pick(keys);
+      const Qt::KeyboardModifiers modifiers =
+          dice_->Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;
+      action_ = QStringLiteral("presses %1 in %2")
+                    .arg(QKeySequence(key | modifiers).toString(), focus);
+      expected.edits = in_box;
+      if (!in_box && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End) {
+        // A push button moves the focus with the arrow keys as with Tab.
+        expected.focus = Neighbour(focus, key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1);
+      }
+      act = [key, modifiers] { Key(key, QString(), modifiers); };
+    } else if (kind < 86) {
+      ChooseClick(before, expected, act);
+    } else if (kind < 95) {
+      if (!in_box) return;  // A paste needs a text box with the focus.
+      const QString clip = dice_->PasteText();
+      QApplication::clipboard()->setText(clip);
+      const bool by_menu = kind >= 91;
+      action_ = QStringLiteral("pastes %1 characters into %2 by %3")
+                    .arg(Characters(clip))
+                    .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
+      if (in_field) {
+        // Ctrl+V types a control character, which the field refuses.
+        expected.text = by_menu ? AfterInsertion(focus, WithoutLineBreaks(clip))
+                                : before.texts.at(focus);
+        expected.beeps = by_menu ? 0 : 1;
+        expected.typed = !by_menu;
+      } else {
+        expected.text = AfterInsertion(focus, WithCrLf(clip));
+      }
+      act = [by_menu, this] {
+        if (by_menu) {
+          PasteByMenu();
+        } else {
+          Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+        }
+      };
+    } else if (kind < 99) {
+      action_ = QStringLiteral("waits");
+      act = [] { QTest::qWait(1); };
+    } else {
+      if (!dice_->Chance(0.3)) return;
+      action_ = QStringLiteral("closes the window");
+      expected.ends = true;
+      act = [this] { WindowOf(*window_)->close(); };
+    }
+
+    if (expected.focus == "TXTDM" && focus != "TXTDM" && !expected.ends) {
+      expected.boxes.push_back(Readout(before.texts.at("TXTDM")));
+    }
+    for (const PlannedBox& box : expected.boxes) {
+      if (box.close == Close::CloseWindow) expected.ends = true;
+    }
+    Place() = Where("the step").left(200);
+    if (trace_) std::printf("%s\n", Place().constData());
+    Perform(expected, act);
+    if (QTest::currentTestFailed()) return;
+    Check(before, expected);
+  }
+
+  // A press of the button holding the focus: a search, or the end.
+  void PressButton(const QString& button, Expected& expected) {
+    if (button == "Command1") PlanSearch(expected);
+    if (button == "Command2") expected.ends = true;
+  }
+
+  void ChooseClick(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    QString target;
+    const int which = dice_->Between(0, 99);
+    if (which < 2) {
+      target = QStringLiteral("Command2");
+    } else if (which < 70) {
+      // Every control that takes the focus but Command2.
+      const char* const focusable[] = {"Text1", "Text3", "Text2", "Command1", "TXTDM"};
+      target = dice_->Pick(focusable);
+    } else {
+      target = dice_->Pick(kOtherControls);
+    }
+    QWidget* widget = ClickTarget(W(target));
+    const QPoint at(dice_->Between(1, std::max(1, widget->width() - 2)),
+                    dice_->Between(1, std::max(1, widget->height() - 2)));
+    action_ = QStringLiteral("clicks %1 at %2,%3 from %4")
+                  .arg(target)
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(before.focus);
+    for (const char* name : kTabOrder) {
+      if (target == name) expected.focus = target;
+    }
+    if (target.startsWith("Command")) PressButton(target, expected);
+    expected.by_mouse = true;
+    act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
+  }
+
+  // Pastes through the context menu of the box holding the focus.
+  void PasteByMenu() {
+    QWidget* box = QApplication::focusWidget();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                              box->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(box, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    CHECK(menu != nullptr, "the context menu opens");
+    for (QAction* action : menu->actions()) {
+      const QString text = action->text().remove(u'&');
+      if ((text.startsWith(QStringLiteral("Einfügen")) || text.startsWith("Paste")) &&
+          action->isEnabled()) {
+        action->trigger();
+      }
+    }
+    menu->close();
+    // The offscreen platform hands the activation to the menu and leaves no
+    // window active once it closes; a desktop keeps the window active.
+    QCoreApplication::processEvents();
+    WindowOf(*window_)->activateWindow();
+  }
+
+  // Runs a step's action with its boxes answered: by Qt's real dialogs, or by
+  // the script.
+  void Perform(const Expected& expected, const std::function<void()>& act) {
+    seen_.clear();
+    plan_.assign(expected.boxes.begin(), expected.boxes.end());
+    if (!plan_.empty()) {
+      if (Real()) {
+        ArmRealBox();
+      } else {
+        for (const PlannedBox& box : plan_) scripted_->Add(ScriptedAnswer(box));
+      }
+    }
+    const std::size_t shown_before = scripted_ ? scripted_->Shown().size() : 0;
+    const int unanswered_before = scripted_ ? scripted_->Unanswered() : 0;
+    act();
+    if (QTest::currentTestFailed()) return;
+    // The focus handlers run once the toolkit has moved the focus.
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    while (Real() && !plan_.empty() && clock.elapsed() < 3000) QTest::qWait(1);
+    CHECK(trouble_.isEmpty(), trouble_);
+    CHECK(plan_.empty(), QStringLiteral("%1 planned boxes never showed").arg(plan_.size()));
+    if (scripted_) {
+      CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
+      const std::vector<ShownBox>& shown = scripted_->Shown();
+      for (std::size_t i = shown_before; i < shown.size(); ++i) {
+        const std::size_t index = i - shown_before;
+        if (index >= seen_.size()) {
+          seen_.push_back({shown[i].kind, {}, {}, 0, 0, {}});
+        }
+        seen_[index].kind = shown[i].kind;
+        seen_[index].text = ToQString(shown[i].text);
+        seen_[index].title = ToQString(shown[i].title);
+        seen_[index].style = shown[i].style;
+      }
+    }
+    if (window_->IsLoaded()) {
+      QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == WindowOf(*window_),
+                                Where("the window is active again").constData(), 3000);
+    }
+    QCoreApplication::processEvents();
+  }
+
+  forms::testing::Answer ScriptedAnswer(const PlannedBox& box) {
+    forms::testing::Answer answer = forms::testing::Ok();
+    if (box.kind == ShownBox::Kind::Input) {
+      answer = box.close == Close::Enter ? forms::testing::Typed(forms::testing::FromQString(box.typed))
+                                         : forms::testing::Cancel();
+    }
+    answer.while_open = [this] {
+      if (WhileOpen(nullptr).close == Close::CloseWindow) WindowOf(*window_)->close();
+    };
+    return answer;
+  }
+
+  // Answers the next real box; the box counts as planned until it is closed.
+  void ArmRealBox() {
+    armed_ = true;
+    forms::testing::WhenModalBoxShows([this](QWidget* box) { AnswerRealBox(box); }, 10000);
+  }
+
+  // What the test does while a box is open: notes what the window shows,
+  // and now and then sends it input that it must ignore.
+  PlannedBox WhileOpen(QWidget* real_box) {
+    SeenBox seen{};
+    if (real_box != nullptr) {
+      if (auto* message = qobject_cast<QMessageBox*>(real_box)) {
+        seen.kind = ShownBox::Kind::Message;
+        seen.text = message->text();
+        seen.style = message->icon() == QMessageBox::Critical ? 16
+                     : message->icon() == QMessageBox::NoIcon ? 0
+                                                               : -1;
+      } else if (auto* input = qobject_cast<QInputDialog*>(real_box)) {
+        seen.kind = ShownBox::Kind::Input;
+        seen.text = input->labelText();
+      }
+      seen.title = real_box->windowTitle();
+      seen.open_at_once = VisibleBoxes();
+    } else {
+      seen.open_at_once = scripted_->OpenNow();
+    }
+    seen.label_meanwhile = Label1Text();
+    seen_.push_back(seen);
+    if (dice_->Chance(0.3)) StrayInput();
+    if (plan_.empty()) return {};
+    const PlannedBox planned = plan_.front();
+    plan_.pop_front();
+    return planned;
+  }
+
+  // Input that still reaches the control holding the window's focus while a
+  // box is open; the window ignores it.
+  void StrayInput() {
+    QWidget* control = WindowOf(*window_)->focusWidget();
+    if (dice_->Chance(0.5)) {
+      const QString character = dice_->Character();
+      QTest::sendKeyEvent(QTest::Click, control, KeyOf(character), character, Qt::NoModifier);
+    } else {
+      QTest::mouseClick(ClickTarget(control), Qt::LeftButton);
+    }
+  }
+
+  void AnswerRealBox(QWidget* box) {
+    const PlannedBox planned = WhileOpen(box);
+    armed_ = false;
+    if (!plan_.empty()) ArmRealBox();  // The next box opens once this one closes.
+    if (auto* input = qobject_cast<QInputDialog*>(box)) {
+      QWidget* field = input->findChild<QLineEdit*>();
+      for (uint character : planned.typed.toUcs4()) {
+        const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&character), 1);
+        QTest::sendKeyEvent(QTest::Click, field, KeyOf(text), text, Qt::NoModifier);
+      }
+      if (input->textValue() != planned.typed) {
+        trouble_ = "the input box took " + Shown(input->textValue()) + " for " +
+                      Shown(planned.typed);
+      }
+    }
+    QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
+    switch (planned.close) {
+      case Close::Enter:
+        QTest::keyClick(keys, Qt::Key_Return);
+        break;
+      case Close::Escape:
+        QTest::keyClick(keys, Qt::Key_Escape);
+        break;
+      case Close::CloseButton:
+        box->close();
+        break;
+      case Close::CloseWindow:
+        WindowOf(*window_)->close();
+        break;
+    }
+  }
+
+  // Closes a real box that no step planned for, so that the run goes on to
+  // report it rather than waiting for ever.
+  void CloseUnexpectedBox() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr || !box->isVisible() || armed_) return;
+    QString text = box->windowTitle();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) text += ": " + message->text();
+    trouble_ = "a box opened that no step opens: " + Shown(text);
+    box->close();
+  }
+
+  void Check(const Snapshot& before, const Expected& expected) {
+    QWidget* window = WindowOf(*window_);
+    CHECK_EQUAL(window->windowTitle(), QStringLiteral("Text formatieren"), "the title");
+
+    // The boxes: as planned, one at a time.
+    CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(expected.boxes.size()),
+                "boxes shown");
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+      const PlannedBox& planned = expected.boxes[i];
+      const SeenBox& seen = seen_[i];
+      ++boxes_seen_;
+      CHECK(seen.kind == planned.kind, "the kind of a box");
+      CHECK_EQUAL(seen.text, Real() ? QString(planned.text).replace(u'\r', u'\n') : planned.text,
+                  "a box's text");
+      CHECK_EQUAL(seen.title, planned.title, "a box's title");
+      CHECK_EQUAL(seen.style, planned.style, "a box's style");
+      CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
+      if (planned.readout) {
+        ++readouts_;
+        CHECK(before.texts.at("TXTDM").startsWith(seen.label_meanwhile) &&
+                  (seen.label_meanwhile == before.texts.at("TXTDM") ||
+                   Characters(seen.label_meanwhile) >= 1000),
+              "Label1 while the readout is open shows " + Shown(seen.label_meanwhile));
+      }
+    }
+    if (expected.search) ++searches_;
+
+    CHECK_EQUAL(forms::testing::BeepCount() - before.beeps, expected.beeps, "beeps");
+
+    if (expected.ends) {
+      CHECK(!window_->IsLoaded(), "the window is unloaded");
+      CHECK(!window->isVisible(), "the window is gone");
+      window_.reset();
+      OpenWindow();
+      return;
+    }
+    CHECK(window_->IsLoaded(), "the window is still loaded");
+
+    const Snapshot after = Take();
+    CHECK_EQUAL(after.focus, expected.focus, "the focus");
+
+    // Only the box holding the focus changes, and only in the way the step
+    // changes it.
+    for (const char* name : kTextBoxes) {
+      const QString& was = before.texts.at(name);
+      const QString& is = after.texts.at(name);
+      if (name != before.focus) {
+        CHECK_EQUAL(is, was, QStringLiteral("the text of %1, which had no focus").arg(name));
+        continue;
+      }
+      if (expected.text) {
+        CHECK_EQUAL(is, *expected.text, QStringLiteral("the text of %1").arg(name));
+      } else if (!expected.edits) {
+        CHECK_EQUAL(is, was, QStringLiteral("the text of %1").arg(name));
+      }
+      if (QString(name) == "TXTDM" && expected.typed) {
+        // Typing never brings anything but digits into the field.
+        CHECK(Characters(is) - Characters(OnlyDigits(is)) <=
+                  Characters(was) - Characters(OnlyDigits(was)),
+              "TXTDM gained a character that is no digit: " + Shown(is));
+      }
+      if (QString(name) == "Text3" && !expected.undoes) {
+        // Once at 12 characters or fewer, typing and pasting keep it so.
+        CHECK(Characters(is) <= 12 || Characters(is) <= Characters(was),
+              QStringLiteral("Text3 grew from %1 to %2 characters")
+                  .arg(Characters(was))
+                  .arg(Characters(is)));
+      }
+    }
+
+    // Label1 changes by a readout alone, to the field's text less its last
+    // two characters.
+    bool readout = false;
+    for (const PlannedBox& box : expected.boxes) readout = readout || box.readout;
+    if (readout) {
+      const QString field = after.texts.at("TXTDM");
+      label_ = FirstCharacters(field, Characters(field) - 2);
+    }
+    CHECK(label_.startsWith(after.label) &&
+              (after.label == label_ || Characters(after.label) >= 1000),
+          QStringLiteral("Label1 shows %1, should show %2").arg(Shown(after.label), Shown(label_)));
+
+    // Every entry into Text3 selects its whole text.
+    if (after.focus == "Text3" && before.focus != "Text3") {
+      const Split split = SplitAtSelection(W("Text3"));
+      CHECK(split.before.isEmpty() && split.after.isEmpty(),
+            "Text3 selects " + Shown(split.selected) + " of " + Shown(split.Whole()));
+    }
+
+    // A search hit shows as the selection once Text1 gets the focus by the
+    // keyboard.
+    if (expected.search) {
+      const QString text1 = after.texts.at("Text1");
+      if (!text1.isEmpty() && (expected.search->isEmpty() || text1.contains(*expected.search))) {
+        pending_hit_ = *expected.search;
+      }
+    }
+    if (after.focus == "Text1" && before.focus != "Text1") {
+      if (pending_hit_ && !expected.by_mouse) {
+        const Split split = SplitAtSelection(W("Text1"));
+        CHECK_EQUAL(split.selected, *pending_hit_, "the selection of the search hit");
+        CHECK_EQUAL(split.before, split.Whole().left(split.Whole().indexOf(*pending_hit_)),
+                    "the text before the search hit");
+      }
+      pending_hit_.reset();
+    }
+  }
+
+  unsigned seed_ = kDefaultSeed;
+  int steps_ = kDefaultSteps;
+  bool trace_ = false;  // FORMS_TRACE prints every step.
+  int step_ = 0;
+  QString action_;
+  std::optional<Dice> dice_;
+  std::unique_ptr<Textformate> window_;
+  std::optional<ScriptedBoxes> scripted_;
+
+  // What the window is to show.
+  QString label_;
+  std::optional<QString> pending_hit_;
+
+  std::deque<PlannedBox> plan_;
+  std::vector<SeenBox> seen_;
+  bool armed_ = false;
+  QString trouble_;  // What went wrong inside a box's event loop.
+  QTimer guard_;
+
+  int boxes_seen_ = 0;
+  int searches_ = 0;
+  int readouts_ = 0;
+  int windows_ = 0;
+};
+
+FORMS_TEST_MAIN(RandomEventsTest, U"Morlingo")
+#include "random_events_test.moc"
