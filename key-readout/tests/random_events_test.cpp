@@ -43,7 +43,7 @@ struct BeyondAscii {
   bool in_windows_1252;
 };
 const BeyondAscii kBeyondAscii[] = {
-    {"ü", true}, {"ß", true}, {"é", true}, {"€", true},  {"„", true},  {"™", true},
+    {"ü", true}, {"ß", true}, {"é", true},  {"€", true},  {"„", true},   {"™", true},
     {"Ÿ", true}, {"Š", true}, {"ł", false}, {"Ω", false}, {"中", false}, {"😀", false},
 };
 
@@ -146,10 +146,11 @@ void NameThePlaceOfFatalFailures(QtMsgType type, const QMessageLogContext& conte
 
 // Fails the run, naming its seed and step.
 #define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                               \
-  QVERIFY2((actual) == (expected),                                                        \
-           Where(QString(what) + QStringLiteral(": is %1, should be %2")                  \
-                                     .arg(Shown(actual), Shown(expected))).constData())
+#define CHECK_EQUAL(actual, expected, what)                                                   \
+  QVERIFY2((actual) == (expected),                                                            \
+           Where(QString(what) +                                                              \
+                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
+               .constData())
 
 class RandomEventsTest : public QObject {
   Q_OBJECT
@@ -167,9 +168,8 @@ class RandomEventsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED")
-                ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                : kDefaultSeed;
+    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
+                                                    : kDefaultSeed;
     bool given = false;
     steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
     if (!given) steps_ = kDefaultSteps;
@@ -206,14 +206,11 @@ class RandomEventsTest : public QObject {
       if (QTest::currentTestFailed()) return;
     }
     guard_.stop();
-    std::printf("random events: %d steps, %d boxes, %d windows\n", steps_, boxes_seen_,
-                windows_);
+    std::printf("random events: %d steps, %d boxes, %d windows\n", steps_, boxes_seen_, windows_);
   }
 
  private:
-  QPushButton* Command1() {
-    return qobject_cast<QPushButton*>(WidgetOf(*window_, "Command1"));
-  }
+  QPushButton* Command1() { return qobject_cast<QPushButton*>(WidgetOf(*window_, "Command1")); }
   bool Real() const { return !scripted_; }
 
   QByteArray Where(const QString& what) const {
@@ -275,8 +272,7 @@ class RandomEventsTest : public QObject {
     } else if (kind < 65) {
       QString commit;
       for (int i = dice_->Between(1, 3); i > 0; --i) {
-        Typed typed = dice_->Character();
-        if (typed.text == " ") typed = {QStringLiteral("x"), QStringLiteral("x")};
+        const Typed typed = dice_->Character();
         commit += typed.text;
         named << typed.named;
       }
@@ -288,10 +284,10 @@ class RandomEventsTest : public QObject {
       };
     } else if (kind < 85) {
       // Keys that type nothing.
-      const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab,  Qt::Key_Delete,   Qt::Key_Left,
+      const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
                               Qt::Key_Right, Qt::Key_Up,      Qt::Key_Down,     Qt::Key_Home,
-                              Qt::Key_End,  Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Insert,
-                              Qt::Key_F1,   Qt::Key_Shift,    Qt::Key_Control,  Qt::Key_CapsLock};
+                              Qt::Key_End,   Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Insert,
+                              Qt::Key_F1,    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_CapsLock};
       const Qt::Key key = dice_->Pick(keys);
       const Qt::KeyboardModifiers modifiers =
           key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
@@ -304,7 +300,8 @@ class RandomEventsTest : public QObject {
       const char* target = dice_->Pick(targets);
       if (QString(target) == "Command1" && !dice_->Chance(0.2)) target = "Form1";
       QWidget* widget = WidgetOf(*window_, target);
-      const QPoint at(dice_->Between(1, widget->width() - 2), dice_->Between(1, widget->height() - 2));
+      const QPoint at(dice_->Between(1, widget->width() - 2),
+                      dice_->Between(1, widget->height() - 2));
       action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
       ends = QString(target) == "Command1";
       act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };

@@ -18,8 +18,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>  // std::max, std::min
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>  // std::unique_ptr
 #include <optional>
 #include <random>
@@ -54,8 +57,9 @@ const QString kReadoutTitle = QStringLiteral("Länge auslesen");
 QString ReadoutText(int length) {
   return QStringLiteral("die Länge von Label1.caption\rwird ausgelesen sie ist \r >  ") +
          QString::number(length) +
-         QStringLiteral(" <  Buchstaben  lang. \rÜbergabe in Label1 nach Return.\r"
-                        " Auf die neue Anzeige  achten !!");
+         QStringLiteral(
+             " <  Buchstaben  lang. \rÜbergabe in Label1 nach Return.\r"
+             " Auf die neue Anzeige  achten !!");
 }
 
 // Characters beyond ASCII that a keyboard or an input method types: some in
@@ -148,8 +152,7 @@ Split SplitAtSelection(QWidget* box) {
   const QTextCursor cursor = memo->textCursor();
   const int start = cursor.selectionStart();
   const int end = cursor.selectionEnd();
-  return {WithCrLf(raw.left(start)), WithCrLf(raw.mid(start, end - start)),
-          WithCrLf(raw.mid(end))};
+  return {WithCrLf(raw.left(start)), WithCrLf(raw.mid(start, end - start)), WithCrLf(raw.mid(end))};
 }
 
 QString ShownText(QWidget* box) {
@@ -262,10 +265,11 @@ void NameThePlaceOfFatalFailures(QtMsgType type, const QMessageLogContext& conte
 
 // Fails the run, naming its seed and step.
 #define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                               \
-  QVERIFY2((actual) == (expected),                                                        \
-           Where(QString(what) + QStringLiteral(": is %1, should be %2")                  \
-                                     .arg(Shown(actual), Shown(expected))).constData())
+#define CHECK_EQUAL(actual, expected, what)                                                   \
+  QVERIFY2((actual) == (expected),                                                            \
+           Where(QString(what) +                                                              \
+                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
+               .constData())
 
 class RandomEventsTest : public QObject {
   Q_OBJECT
@@ -298,8 +302,11 @@ class RandomEventsTest : public QObject {
     QString focus;                // The control holding the focus afterwards.
     std::optional<QString> text;  // The focused box's exact text afterwards.
     bool edits = false;           // The focused box may change otherwise.
-    bool undoes = false;          // Undo and redo bring back an earlier text.
-    bool typed = false;           // By typed characters alone.
+    // Undo and redo bring back an earlier text, which MaxLength does not
+    // limit: Ctrl+Z after typing over Text3's start text restores all 34
+    // characters of it.
+    bool undoes = false;
+    bool typed = false;  // By typed characters alone.
     bool by_mouse = false;
     int beeps = 0;
     bool ends = false;
@@ -317,9 +324,8 @@ class RandomEventsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED")
-                ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                : kDefaultSeed;
+    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
+                                                    : kDefaultSeed;
     bool given = false;
     steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
     if (!given) steps_ = kDefaultSteps;
@@ -356,8 +362,8 @@ class RandomEventsTest : public QObject {
       if (QTest::currentTestFailed()) return;
     }
     guard_.stop();
-    std::printf("random events: %d steps, %d boxes, %d searches, %d readouts, %d windows\n",
-                steps_, boxes_seen_, searches_, readouts_, windows_);
+    std::printf("random events: %d steps, %d boxes, %d searches, %d readouts, %d windows\n", steps_,
+                boxes_seen_, searches_, readouts_, windows_);
   }
 
  private:
@@ -425,7 +431,20 @@ class RandomEventsTest : public QObject {
     return result;
   }
 
-  // A box on the plan: its answer, and for a search what is searched for.
+  // The same for a paste, which the runtime refuses whole, with a beep, where
+  // it would leave more than its limit of characters in the box.
+  QString AfterPaste(const QString& box, const QString& inserted, Expected& expected) {
+    const Split split = SplitAtSelection(W(box));
+    if (!inserted.isEmpty() &&
+        Characters(split.before + inserted + split.after) > static_cast<int>(forms::kPasteLimit)) {
+      ++expected.beeps;
+      return split.Whole();
+    }
+    return AfterInsertion(box, inserted);
+  }
+
+  // The readout that a focus entry into TXTDM opens, and how the test closes
+  // it: now and then by closing the window meanwhile.
   PlannedBox Readout(const QString& field_text) {
     PlannedBox box{ShownBox::Kind::Message, ReadoutText(Characters(field_text)), kReadoutTitle, 16};
     box.readout = true;
@@ -434,6 +453,8 @@ class RandomEventsTest : public QObject {
     return box;
   }
 
+  // The input box of a search, what the test types into it and how it closes
+  // it, and the message that follows where the search finds nothing.
   void PlanSearch(Expected& expected) {
     PlannedBox input{ShownBox::Kind::Input, kSearchPrompt, QStringLiteral("Morlingo")};
     input.close = static_cast<Close>(dice_->Between(0, 2));
@@ -443,13 +464,17 @@ class RandomEventsTest : public QObject {
       // A piece of the text itself, so that searches often hit.
       const int start = dice_->Between(0, static_cast<int>(characters.size()) - 1);
       const int length = dice_->Between(0, 8);
-      input.typed = WithoutLineBreaks(
-          QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
-                            std::min<qsizetype>(length, characters.size() - start)));
+      // Tab moves the focus in the input box rather than typing.
+      input.typed =
+          WithoutLineBreaks(
+              QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
+                                std::min<qsizetype>(length, characters.size() - start)))
+              .remove(u'\t');
     } else {
       input.typed = dice_->Line(dice_->Between(0, 6));
     }
     const QString search = input.close == Close::Enter ? input.typed : QString();
+    action_ += QStringLiteral(", searching for %1").arg(Shown(search));
     expected.boxes.push_back(input);
     expected.search = search;
     const bool hit = !text1.isEmpty() && (search.isEmpty() || text1.contains(search));
@@ -488,9 +513,11 @@ class RandomEventsTest : public QObject {
     const int kind = dice_->Between(0, 99);
 
     if (kind < 26) {
-      const QString character = in_field && dice_->Chance(0.5)
-                                    ? QString(QChar(u'0' + dice_->Between(0, 9)))
-                                    : dice_->Character();
+      // The field gets many digits, and the characters on either side of them.
+      const char* const bounds[] = {"/", "0", "9", ":"};
+      QString character = dice_->Character();
+      if (in_field && dice_->Chance(0.5)) character = QChar(u'0' + dice_->Between(0, 9));
+      if (in_field && dice_->Chance(0.2)) character = QString::fromLatin1(dice_->Pick(bounds));
       action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
       expected.typed = true;
       if (in_field) {
@@ -529,7 +556,7 @@ class RandomEventsTest : public QObject {
         if (key == Qt::Key_Return) {
           expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
         } else if (key == Qt::Key_V) {
-          expected.text = AfterInsertion(focus, WithCrLf(QApplication::clipboard()->text()));
+          expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
         } else {
           expected.edits = true;
           expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
@@ -565,8 +592,8 @@ class RandomEventsTest : public QObject {
       const Qt::Key key = dice_->Pick(keys);
       const Qt::KeyboardModifiers modifiers =
           dice_->Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;
-      action_ = QStringLiteral("presses %1 in %2")
-                    .arg(QKeySequence(key | modifiers).toString(), focus);
+      action_ =
+          QStringLiteral("presses %1 in %2").arg(QKeySequence(key | modifiers).toString(), focus);
       expected.edits = in_box;
       if (!in_box && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End) {
         // A push button moves the focus with the arrow keys as with Tab.
@@ -585,12 +612,12 @@ class RandomEventsTest : public QObject {
                     .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
       if (in_field) {
         // Ctrl+V types a control character, which the field refuses.
-        expected.text = by_menu ? AfterInsertion(focus, WithoutLineBreaks(clip))
-                                : before.texts.at(focus);
-        expected.beeps = by_menu ? 0 : 1;
+        expected.text =
+            by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+        if (!by_menu) expected.beeps = 1;
         expected.typed = !by_menu;
       } else {
-        expected.text = AfterInsertion(focus, WithCrLf(clip));
+        expected.text = AfterPaste(focus, WithCrLf(clip), expected);
       }
       act = [by_menu, this] {
         if (by_menu) {
@@ -599,11 +626,10 @@ class RandomEventsTest : public QObject {
           Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
         }
       };
-    } else if (kind < 99) {
+    } else if (kind < 99 || !dice_->Chance(0.3)) {
       action_ = QStringLiteral("waits");
       act = [] { QTest::qWait(1); };
     } else {
-      if (!dice_->Chance(0.3)) return;
       action_ = QStringLiteral("closes the window");
       expected.ends = true;
       act = [this] { WindowOf(*window_)->close(); };
@@ -725,8 +751,9 @@ class RandomEventsTest : public QObject {
   forms::testing::Answer ScriptedAnswer(const PlannedBox& box) {
     forms::testing::Answer answer = forms::testing::Ok();
     if (box.kind == ShownBox::Kind::Input) {
-      answer = box.close == Close::Enter ? forms::testing::Typed(forms::testing::FromQString(box.typed))
-                                         : forms::testing::Cancel();
+      answer = box.close == Close::Enter
+                   ? forms::testing::Typed(forms::testing::FromQString(box.typed))
+                   : forms::testing::Cancel();
     }
     answer.while_open = [this] {
       if (WhileOpen(nullptr).close == Close::CloseWindow) WindowOf(*window_)->close();
@@ -750,7 +777,7 @@ class RandomEventsTest : public QObject {
         seen.text = message->text();
         seen.style = message->icon() == QMessageBox::Critical ? 16
                      : message->icon() == QMessageBox::NoIcon ? 0
-                                                               : -1;
+                                                              : -1;
       } else if (auto* input = qobject_cast<QInputDialog*>(real_box)) {
         seen.kind = ShownBox::Kind::Input;
         seen.text = input->labelText();
@@ -792,8 +819,8 @@ class RandomEventsTest : public QObject {
         QTest::sendKeyEvent(QTest::Click, field, KeyOf(text), text, Qt::NoModifier);
       }
       if (input->textValue() != planned.typed) {
-        trouble_ = "the input box took " + Shown(input->textValue()) + " for " +
-                      Shown(planned.typed);
+        trouble_ =
+            "the input box took " + Shown(input->textValue()) + " for " + Shown(planned.typed);
       }
     }
     QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;

@@ -74,19 +74,19 @@ class Dice {
 
 // Fails the run, naming its seed and step.
 #define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                               \
-  QVERIFY2((actual) == (expected),                                                        \
-           Where(QString(what) + QStringLiteral(": is %1, should be %2")                  \
-                                     .arg(Shown(actual), Shown(expected))).constData())
+#define CHECK_EQUAL(actual, expected, what)                                                   \
+  QVERIFY2((actual) == (expected),                                                            \
+           Where(QString(what) +                                                              \
+                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
+               .constData())
 
 class RandomEventsTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED")
-                ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                : kDefaultSeed;
+    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
+                                                    : kDefaultSeed;
     bool given = false;
     steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
     if (!given) steps_ = kDefaultSteps;
@@ -191,7 +191,8 @@ class RandomEventsTest : public QObject {
   // afterwards and whether Command1 is pressed.
   void Step() {
     const QString focus = Focused();
-    const QString other = focus == "Command1" ? QStringLiteral("Command2") : QStringLiteral("Command1");
+    const QString other =
+        focus == "Command1" ? QStringLiteral("Command2") : QStringLiteral("Command1");
     QString focus_after = focus;
     bool press = false;
     bool ends = false;
@@ -257,8 +258,7 @@ class RandomEventsTest : public QObject {
       const Qt::Key key = dice_->Pick(keys);
       action_ = QKeySequence(key).toString();
       // A push button moves the focus with the arrow keys as with Tab.
-      if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-          key == Qt::Key_Down) {
+      if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
         focus_after = other;
       }
       act = [key] { Key(key); };
