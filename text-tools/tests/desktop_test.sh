@@ -26,6 +26,31 @@ wait_for "the window to be active" form_active
 readouts() { count_titled "Länge auslesen"; }
 no_readout() { [[ "$(readouts)" == 0 ]]; }
 
+# Ctrl+V with an empty clipboard, then with a clipboard holding only an image
+# (a 1x1 PNG offered by xclip), in the multi-line boxes Text1, Text3 and
+# Text2: nothing crashes (Qt's multi-line box used to on an empty clipboard).
+# In the single-line TXTDM, Ctrl+V is a typed control code that the digit
+# filter cancels.
+alive() { kill -0 "$program_pid" 2>/dev/null; }
+paste_into_boxes() {
+  xdotool key --clearmodifiers ctrl+v          # Text1
+  xdotool key --clearmodifiers Tab ctrl+v      # Text3
+  xdotool key --clearmodifiers Tab ctrl+v      # Text2
+  xdotool key --clearmodifiers shift+Tab shift+Tab
+}
+paste_into_boxes
+sleep 0.3  # Nothing to poll for a paste that should change nothing.
+alive || fail "Ctrl+V with an empty clipboard ended the program"
+image=$(mktemp --suffix .png)
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\b\2\0\0\0\x90wS\xde\0\0\0\fIDATx\x9cc\xf8\xcf\xc0\0\0\3\1\1\0\xc9\xfe\x92\xef\0\0\0\0IEND\xaeB`\x82' >"$image"
+xclip -quiet -selection clipboard -t image/png -i "$image" &>/dev/null &
+clipboard_owner=$!
+paste_into_boxes
+sleep 0.3  # Nothing to poll for a paste that should change nothing.
+alive || fail "Ctrl+V with an image on the clipboard ended the program"
+kill "$clipboard_owner" 2>/dev/null || true
+rm -f "$image"
+
 # Shift+Tab from Text1 enters the amount field.
 xdotool key --clearmodifiers shift+Tab
 wait_for "the length readout" window_titled "Länge auslesen"
