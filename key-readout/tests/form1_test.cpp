@@ -13,6 +13,7 @@
 #include <memory>  // std::unique_ptr
 
 #include "form-runtime/testing.h"
+#include "shown_texts.h"
 
 using forms::testing::ScriptedBoxes;
 using forms::testing::ShownBox;
@@ -25,26 +26,6 @@ namespace {
 QPushButton* Command1Of(Form1& window) {
   return qobject_cast<QPushButton*>(WidgetOf(window, "Command1"));
 }
-
-// The title and every caption, as the user reads them.
-QStringList ShownTexts(Form1& window) {
-  return {WindowOf(window)->windowTitle(),
-          ToQString(window.Caption()),
-          Command1Of(window)->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label3"))->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label2"))->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label1"))->text()};
-}
-
-const QStringList kStoredTexts = {
-    QStringLiteral("Form1"),
-    QStringLiteral("Form1"),
-    QStringLiteral("E n d e "),
-    QStringLiteral("Taste drücken !!"),
-    QStringLiteral("2. Prüfen  mit Haltepunkt."),
-    QStringLiteral("1. Auslesen von Tastatureingaben. Mit einem  Steuerelement muss KeyPreview "
-                   "auf True stehen."),
-};
 
 // Records the typed text of every key press that reaches the window itself,
 // which is where the button leaves the keys it does not use.

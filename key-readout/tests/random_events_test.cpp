@@ -19,12 +19,16 @@
 #include <functional>
 #include <memory>  // std::unique_ptr
 #include <optional>
-#include <random>
 #include <vector>
 
+#include "form-runtime/random_run.h"
 #include "form-runtime/testing.h"
 #include "form1.h"
+#include "shown_texts.h"
 
+using forms::testing::BoxClose;
+using forms::testing::Dice;
+using forms::testing::KeyOf;
 using forms::testing::ScriptedBoxes;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
@@ -45,26 +49,6 @@ struct BeyondAscii {
 const BeyondAscii kBeyondAscii[] = {
     {"ü", true}, {"ß", true}, {"é", true},  {"€", true},  {"„", true},   {"™", true},
     {"Ÿ", true}, {"Š", true}, {"ł", false}, {"Ω", false}, {"中", false}, {"😀", false},
-};
-
-// The title and every caption, as the user reads them.
-QStringList ShownTexts(Form1& window) {
-  return {WindowOf(window)->windowTitle(),
-          ToQString(window.Caption()),
-          qobject_cast<QPushButton*>(WidgetOf(window, "Command1"))->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label3"))->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label2"))->text(),
-          qobject_cast<QLabel*>(WidgetOf(window, "Label1"))->text()};
-}
-
-const QStringList kStoredTexts = {
-    QStringLiteral("Form1"),
-    QStringLiteral("Form1"),
-    QStringLiteral("E n d e "),
-    QStringLiteral("Taste drücken !!"),
-    QStringLiteral("2. Prüfen  mit Haltepunkt."),
-    QStringLiteral("1. Auslesen von Tastatureingaben. Mit einem  Steuerelement muss KeyPreview "
-                   "auf True stehen."),
 };
 
 // A text for a failure message: short, with control characters visible.
@@ -89,73 +73,27 @@ int VisibleBoxes() {
   return count;
 }
 
-Qt::Key KeyOf(const QString& character) {
-  const char32_t code = character.toUcs4().value(0);
-  if (code >= U'a' && code <= U'z') return Qt::Key(Qt::Key_A + (code - U'a'));
-  if (code < 0x7F || (code >= 0xA0 && code <= 0xFF)) return Qt::Key(QChar::toUpper(code));
-  return Qt::Key_unknown;
-}
-
 // One typed character, and the character its box names.
 struct Typed {
   QString text;
   QString named;
 };
 
-// The seeded source of every random choice of the run.
-class Dice {
- public:
-  explicit Dice(unsigned seed) : engine_(seed) {}
-
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-  bool Chance(double p) { return std::bernoulli_distribution(p)(engine_); }
-  template <typename T, std::size_t n>
-  const T& Pick(const T (&items)[n]) {
-    return items[Between(0, static_cast<int>(n) - 1)];
+// One printable character: mostly ASCII, sometimes beyond.
+Typed Character(Dice& dice) {
+  if (dice.Between(0, 9) < 7) {
+    const QString character(QChar(static_cast<char16_t>(dice.Between(0x20, 0x7E))));
+    return {character, character};
   }
-
-  // One printable character: mostly ASCII, sometimes beyond.
-  Typed Character() {
-    if (Between(0, 9) < 7) {
-      const QString character(QChar(static_cast<char16_t>(Between(0x20, 0x7E))));
-      return {character, character};
-    }
-    const BeyondAscii& beyond = Pick(kBeyondAscii);
-    const QString character = QString::fromUtf8(beyond.utf8);
-    return {character, beyond.in_windows_1252 ? character : QStringLiteral("?")};
-  }
-
- private:
-  std::mt19937 engine_;
-};
-
-// Names the run and step of a fatal failure, such as a box that never
-// showed, so that it can be replayed.
-QByteArray& Place() {
-  static QByteArray place;
-  return place;
-}
-QtMessageHandler previous_handler = nullptr;
-void NameThePlaceOfFatalFailures(QtMsgType type, const QMessageLogContext& context,
-                                 const QString& message) {
-  if (type == QtFatalMsg) std::fprintf(stderr, "FAIL at %s\n", Place().constData());
-  if (previous_handler != nullptr) previous_handler(type, context, message);
+  const BeyondAscii& beyond = dice.Pick(kBeyondAscii);
+  const QString character = QString::fromUtf8(beyond.utf8);
+  return {character, beyond.in_windows_1252 ? character : QStringLiteral("?")};
 }
 
 }  // namespace
 
-// Fails the run, naming its seed and step.
-#define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                                   \
-  QVERIFY2((actual) == (expected),                                                            \
-           Where(QString(what) +                                                              \
-                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
-               .constData())
-
 class RandomEventsTest : public QObject {
   Q_OBJECT
-
-  enum class Close { Enter, Escape, CloseButton };
 
   // A box as it showed, and what the window showed meanwhile.
   struct SeenBox {
@@ -168,15 +106,12 @@ class RandomEventsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                                                    : kDefaultSeed;
-    bool given = false;
-    steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
-    if (!given) steps_ = kDefaultSteps;
-    trace_ = qEnvironmentVariableIsSet("FORMS_TRACE");
-    std::printf("random events: FORMS_SEED=%u FORMS_STEPS=%d\n", seed_, steps_);
-    std::fflush(stdout);
-    previous_handler = qInstallMessageHandler(NameThePlaceOfFatalFailures);
+    const forms::testing::RandomRun run =
+        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
+    seed_ = run.seed;
+    steps_ = run.steps;
+    trace_ = run.trace;
+    forms::testing::NameThePlaceOfFatalFailures();
     connect(&guard_, &QTimer::timeout, this, &RandomEventsTest::CloseUnexpectedBox);
   }
 
@@ -193,15 +128,7 @@ class RandomEventsTest : public QObject {
     guard_.start(100);
     int segment_end = 0;
     for (step_ = 1; step_ <= steps_; ++step_) {
-      if (step_ > segment_end) {
-        // Stretches of the run meet Qt's real boxes, the rest scripted ones.
-        segment_end = step_ + dice_->Between(50, 300);
-        if (dice_->Chance(0.4)) {
-          scripted_.reset();
-        } else if (!scripted_) {
-          scripted_.emplace();
-        }
-      }
+      forms::testing::NextStretch(*dice_, step_, segment_end, scripted_);
       Step();
       if (QTest::currentTestFailed()) return;
     }
@@ -214,11 +141,7 @@ class RandomEventsTest : public QObject {
   bool Real() const { return !scripted_; }
 
   QByteArray Where(const QString& what) const {
-    return QStringLiteral("seed %1, step %2 (%3): %4")
-        .arg(seed_)
-        .arg(step_)
-        .arg(action_, what)
-        .toUtf8();
+    return forms::testing::RunPlace(seed_, step_, action_, what);
   }
 
   void OpenWindow() {
@@ -240,7 +163,7 @@ class RandomEventsTest : public QObject {
     std::function<void()> act;
     const int kind = dice_->Between(0, 99);
     if (kind < 40) {
-      const Typed typed = dice_->Character();
+      const Typed typed = Character(*dice_);
       action_ = QStringLiteral("types %1").arg(Shown(typed.text));
       named << typed.named;
       // Space presses the focused button too, which ends the program.
@@ -272,7 +195,7 @@ class RandomEventsTest : public QObject {
     } else if (kind < 65) {
       QString commit;
       for (int i = dice_->Between(1, 3); i > 0; --i) {
-        const Typed typed = dice_->Character();
+        const Typed typed = Character(*dice_);
         commit += typed.text;
         named << typed.named;
       }
@@ -313,8 +236,8 @@ class RandomEventsTest : public QObject {
       ends = true;
       act = [this] { WindowOf(*window_)->close(); };
     }
-    Place() = Where("the step").left(200);
-    if (trace_) std::printf("%s\n", Place().constData());
+    forms::testing::FatalFailurePlace() = Where("the step").left(200);
+    if (trace_) std::printf("%s\n", forms::testing::FatalFailurePlace().constData());
     Perform(named, act);
     if (QTest::currentTestFailed()) return;
     Check(named, ends);
@@ -324,7 +247,7 @@ class RandomEventsTest : public QObject {
     seen_.clear();
     plan_.clear();
     for (int i = 0; i < named.size(); ++i) {
-      plan_.push_back(static_cast<Close>(dice_->Between(0, 2)));
+      plan_.push_back(static_cast<BoxClose>(dice_->Between(0, 2)));
       if (scripted_) {
         scripted_->Add(forms::testing::Ok([this] { WhileOpen(nullptr); }));
       }
@@ -337,15 +260,15 @@ class RandomEventsTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     while (Real() && !plan_.empty() && clock.elapsed() < 3000) QTest::qWait(1);
-    CHECK(trouble_.isEmpty(), trouble_);
+    FORMS_CHECK(trouble_.isEmpty(), trouble_);
     if (scripted_) {
-      CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
+      FORMS_CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
       const std::vector<ShownBox>& shown = scripted_->Shown();
-      CHECK_EQUAL(static_cast<int>(shown.size() - shown_before), static_cast<int>(seen_.size()),
+      FORMS_CHECK_EQUAL(static_cast<int>(shown.size() - shown_before), static_cast<int>(seen_.size()),
                   "boxes recorded");
       for (std::size_t i = shown_before; i < shown.size(); ++i) {
         SeenBox& seen = seen_[i - shown_before];
-        CHECK(shown[i].kind == ShownBox::Kind::Message, "a message box");
+        FORMS_CHECK(shown[i].kind == ShownBox::Kind::Message, "a message box");
         seen.text = ToQString(shown[i].text);
         seen.title = ToQString(shown[i].title);
         seen.style = shown[i].style;
@@ -378,7 +301,7 @@ class RandomEventsTest : public QObject {
     }
     if (dice_->Chance(0.3)) {
       if (dice_->Chance(0.5)) {
-        const Typed typed = dice_->Character();
+        const Typed typed = Character(*dice_);
         QTest::sendKeyEvent(QTest::Click, Command1(), KeyOf(typed.text), typed.text,
                             Qt::NoModifier);
       } else {
@@ -400,58 +323,44 @@ class RandomEventsTest : public QObject {
       return;
     }
     WhileOpen(message);
-    const Close close = plan_.front();
+    const BoxClose close = plan_.front();
     plan_.pop_front();
     armed_ = false;
     if (!plan_.empty()) ArmRealBox();  // The next box opens once this one closes.
-    QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
-    switch (close) {
-      case Close::Enter:
-        QTest::keyClick(keys, Qt::Key_Return);
-        break;
-      case Close::Escape:
-        QTest::keyClick(keys, Qt::Key_Escape);
-        break;
-      case Close::CloseButton:
-        box->close();
-        break;
-    }
+    forms::testing::CloseBox(box, close);
   }
 
   // Closes a real box that no step planned for, so that the run goes on to
   // report it rather than waiting for ever.
   void CloseUnexpectedBox() {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr || !box->isVisible() || armed_) return;
-    QString text = box->windowTitle();
-    if (auto* message = qobject_cast<QMessageBox*>(box)) text += ": " + message->text();
-    trouble_ = "a box opened that no step opens: " + Shown(text);
-    box->close();
+    if (armed_) return;
+    const QString text = forms::testing::CloseModalBox();
+    if (!text.isNull()) trouble_ = "a box opened that no step opens: " + Shown(text);
   }
 
   void Check(const QStringList& named, bool ends) {
-    CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()), "boxes shown");
+    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()), "boxes shown");
     for (int i = 0; i < named.size(); ++i) {
       const SeenBox& seen = seen_[i];
       ++boxes_seen_;
       QString text = BoxText(named[i]);
       if (Real()) text.replace(u'\r', u'\n');
-      CHECK_EQUAL(seen.text, text, "a box's text");
-      CHECK_EQUAL(seen.title, QStringLiteral("Vandrel"), "a box's title");
-      CHECK_EQUAL(seen.style, 0, "a box's style");
-      CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
-      CHECK(seen.loaded, "the window is still there while its box is open");
+      FORMS_CHECK_EQUAL(seen.text, text, "a box's text");
+      FORMS_CHECK_EQUAL(seen.title, QStringLiteral("Vandrel"), "a box's title");
+      FORMS_CHECK_EQUAL(seen.style, 0, "a box's style");
+      FORMS_CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
+      FORMS_CHECK(seen.loaded, "the window is still there while its box is open");
     }
-    CHECK_EQUAL(ShownTexts(*window_).join(u'|'), kStoredTexts.join(u'|'), "the captions");
+    FORMS_CHECK_EQUAL(ShownTexts(*window_).join(u'|'), kStoredTexts.join(u'|'), "the captions");
     if (ends) {
-      CHECK(!window_->IsLoaded(), "the window is unloaded");
-      CHECK(!WindowOf(*window_)->isVisible(), "the window is gone");
+      FORMS_CHECK(!window_->IsLoaded(), "the window is unloaded");
+      FORMS_CHECK(!WindowOf(*window_)->isVisible(), "the window is gone");
       window_.reset();
       OpenWindow();
       return;
     }
-    CHECK(window_->IsLoaded(), "the window is still loaded");
-    CHECK(QApplication::focusWidget() == Command1(), "the focus stays on Command1");
+    FORMS_CHECK(window_->IsLoaded(), "the window is still loaded");
+    FORMS_CHECK(QApplication::focusWidget() == Command1(), "the focus stays on Command1");
   }
 
   unsigned seed_ = kDefaultSeed;
@@ -463,7 +372,7 @@ class RandomEventsTest : public QObject {
   std::unique_ptr<Form1> window_;
   std::optional<ScriptedBoxes> scripted_;
 
-  std::deque<Close> plan_;  // How the test closes each box still to come.
+  std::deque<BoxClose> plan_;  // How the test closes each box still to come.
   std::vector<SeenBox> seen_;
   bool armed_ = false;
   QString trouble_;  // What went wrong inside a box's event loop.

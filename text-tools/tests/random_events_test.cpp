@@ -25,12 +25,15 @@
 #include <map>
 #include <memory>  // std::unique_ptr
 #include <optional>
-#include <random>
 #include <vector>
 
+#include "form-runtime/random_run.h"
 #include "form-runtime/testing.h"
 #include "text-tools/textformate.h"
 
+using forms::testing::BoxClose;
+using forms::testing::Dice;
+using forms::testing::KeyOf;
 using forms::testing::ScriptedBoxes;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
@@ -179,101 +182,65 @@ int VisibleBoxes() {
   return count;
 }
 
-// The seeded source of every random choice of the run.
-class Dice {
- public:
-  explicit Dice(unsigned seed) : engine_(seed) {}
-
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-  bool Chance(double p) { return std::bernoulli_distribution(p)(engine_); }
-  template <typename T, std::size_t n>
-  const T& Pick(const T (&items)[n]) {
-    return items[Between(0, static_cast<int>(n) - 1)];
-  }
-
-  // One printable character: mostly ASCII, often a digit, sometimes beyond.
-  QString Character() {
-    const int kind = Between(0, 9);
-    if (kind < 2) return QString(QChar(u'0' + Between(0, 9)));
-    if (kind < 8) return QString(QChar(static_cast<char16_t>(Between(0x20, 0x7E))));
-    return QString::fromUtf8(Pick(kBeyondAscii));
-  }
-
-  // A text of `characters` characters at most and `bytes` UTF-8 bytes at
-  // most, with blanks, tabs and line breaks of every kind.
-  QString Text(int characters, int bytes = kLargestPaste) {
-    QString text;
-    int used = 0;
-    for (int i = 0; i < characters; ++i) {
-      const int kind = Between(0, 99);
-      QString piece;
-      if (kind < 3) {
-        piece = QStringLiteral("\r\n");
-      } else if (kind < 5) {
-        piece = QStringLiteral("\n");
-      } else if (kind < 6) {
-        piece = QStringLiteral("\r");
-      } else if (kind < 18) {
-        piece = QStringLiteral(" ");
-      } else if (kind < 19) {
-        piece = QStringLiteral("\t");
-      } else {
-        piece = Character();
-      }
-      used += static_cast<int>(piece.toUtf8().size());
-      if (used > bytes) break;
-      text += piece;
-    }
-    return text;
-  }
-
-  // A text on one line, as an input method commits it or a person types it
-  // into a one-line field.
-  QString Line(int characters) {
-    QString text;
-    for (int i = 0; i < characters; ++i) text += Character();
-    return text;
-  }
-
-  // Mostly short pastes; now and then a long one, rarely one near 1 MB.
-  QString PasteText() {
-    const int kind = Between(0, 999);
-    if (kind < 8) return Text(kLargestPaste, Between(kLargestPaste / 4, kLargestPaste));
-    if (kind < 80) return Text(Between(1000, 20000));
-    if (kind < 400) return Text(Between(13, 1000));
-    return Text(Between(0, 12));
-  }
-
- private:
-  std::mt19937 engine_;
-};
-
-// Names the run and step of a fatal failure, such as a box that never
-// showed, so that it can be replayed.
-QByteArray& Place() {
-  static QByteArray place;
-  return place;
+// One printable character: mostly ASCII, often a digit, sometimes beyond.
+QString Character(Dice& dice) {
+  const int kind = dice.Between(0, 9);
+  if (kind < 2) return QString(QChar(u'0' + dice.Between(0, 9)));
+  if (kind < 8) return QString(QChar(static_cast<char16_t>(dice.Between(0x20, 0x7E))));
+  return QString::fromUtf8(dice.Pick(kBeyondAscii));
 }
-QtMessageHandler previous_handler = nullptr;
-void NameThePlaceOfFatalFailures(QtMsgType type, const QMessageLogContext& context,
-                                 const QString& message) {
-  if (type == QtFatalMsg) std::fprintf(stderr, "FAIL at %s\n", Place().constData());
-  if (previous_handler != nullptr) previous_handler(type, context, message);
+
+// A text of `characters` characters at most and `bytes` UTF-8 bytes at most,
+// with blanks, tabs and line breaks of every kind.
+QString Text(Dice& dice, int characters, int bytes = kLargestPaste) {
+  QString text;
+  int used = 0;
+  for (int i = 0; i < characters; ++i) {
+    const int kind = dice.Between(0, 99);
+    QString piece;
+    if (kind < 3) {
+      piece = QStringLiteral("\r\n");
+    } else if (kind < 5) {
+      piece = QStringLiteral("\n");
+    } else if (kind < 6) {
+      piece = QStringLiteral("\r");
+    } else if (kind < 18) {
+      piece = QStringLiteral(" ");
+    } else if (kind < 19) {
+      piece = QStringLiteral("\t");
+    } else {
+      piece = Character(dice);
+    }
+    used += static_cast<int>(piece.toUtf8().size());
+    if (used > bytes) break;
+    text += piece;
+  }
+  return text;
+}
+
+// A text on one line, as an input method commits it or a person types it into
+// a one-line field.
+QString Line(Dice& dice, int characters) {
+  QString text;
+  for (int i = 0; i < characters; ++i) text += Character(dice);
+  return text;
+}
+
+// Mostly short pastes; now and then a long one, rarely one near 1 MB.
+QString PasteText(Dice& dice) {
+  const int kind = dice.Between(0, 999);
+  if (kind < 8) return Text(dice, kLargestPaste, dice.Between(kLargestPaste / 4, kLargestPaste));
+  if (kind < 80) return Text(dice, dice.Between(1000, 20000));
+  if (kind < 400) return Text(dice, dice.Between(13, 1000));
+  return Text(dice, dice.Between(0, 12));
 }
 
 }  // namespace
 
-// Fails the run, naming its seed and step.
-#define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                                   \
-  QVERIFY2((actual) == (expected),                                                            \
-           Where(QString(what) +                                                              \
-                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
-               .constData())
-
 class RandomEventsTest : public QObject {
   Q_OBJECT
 
+  // The ways of BoxClose, in its order, and closing the window behind the box.
   enum class Close { Enter, Escape, CloseButton, CloseWindow };
 
   // A box that a step is to open, and how the test closes it.
@@ -324,15 +291,12 @@ class RandomEventsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                                                    : kDefaultSeed;
-    bool given = false;
-    steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
-    if (!given) steps_ = kDefaultSteps;
-    trace_ = qEnvironmentVariableIsSet("FORMS_TRACE");
-    std::printf("random events: FORMS_SEED=%u FORMS_STEPS=%d\n", seed_, steps_);
-    std::fflush(stdout);
-    previous_handler = qInstallMessageHandler(NameThePlaceOfFatalFailures);
+    const forms::testing::RandomRun run =
+        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
+    seed_ = run.seed;
+    steps_ = run.steps;
+    trace_ = run.trace;
+    forms::testing::NameThePlaceOfFatalFailures();
     connect(&guard_, &QTimer::timeout, this, &RandomEventsTest::CloseUnexpectedBox);
   }
 
@@ -349,15 +313,7 @@ class RandomEventsTest : public QObject {
     guard_.start(100);
     int segment_end = 0;
     for (step_ = 1; step_ <= steps_; ++step_) {
-      if (step_ > segment_end) {
-        // Stretches of the run meet Qt's real boxes, the rest scripted ones.
-        segment_end = step_ + dice_->Between(50, 300);
-        if (dice_->Chance(0.4)) {
-          scripted_.reset();
-        } else if (!scripted_) {
-          scripted_.emplace();
-        }
-      }
+      forms::testing::NextStretch(*dice_, step_, segment_end, scripted_);
       Step();
       if (QTest::currentTestFailed()) return;
     }
@@ -380,11 +336,7 @@ class RandomEventsTest : public QObject {
   }
 
   QByteArray Where(const QString& what) const {
-    return QStringLiteral("seed %1, step %2 (%3): %4")
-        .arg(seed_)
-        .arg(step_)
-        .arg(action_, what)
-        .toUtf8();
+    return forms::testing::RunPlace(seed_, step_, action_, what);
   }
 
   void OpenWindow() {
@@ -471,7 +423,7 @@ class RandomEventsTest : public QObject {
                                 std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t');
     } else {
-      input.typed = dice_->Line(dice_->Between(0, 6));
+      input.typed = Line(*dice_, dice_->Between(0, 6));
     }
     const QString search = input.close == Close::Enter ? input.typed : QString();
     action_ += QStringLiteral(", searching for %1").arg(Shown(search));
@@ -492,15 +444,6 @@ class RandomEventsTest : public QObject {
     QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
   }
 
-  static Qt::Key KeyOf(const QString& character) {
-    const char32_t code = character.toUcs4().value(0);
-    if (code >= U'a' && code <= U'z') return Qt::Key(Qt::Key_A + (code - U'a'));
-    if (code < 0x7F || (code >= 0xA0 && code <= 0xFF)) {
-      return Qt::Key(QChar::toUpper(code));
-    }
-    return Qt::Key_unknown;
-  }
-
   // Chooses the next step, says what it is to do, and does it.
   void Step() {
     const Snapshot before = Take();
@@ -515,7 +458,7 @@ class RandomEventsTest : public QObject {
     if (kind < 26) {
       // The field gets many digits, and the characters on either side of them.
       const char* const bounds[] = {"/", "0", "9", ":"};
-      QString character = dice_->Character();
+      QString character = Character(*dice_);
       if (in_field && dice_->Chance(0.5)) character = QChar(u'0' + dice_->Between(0, 9));
       if (in_field && dice_->Chance(0.2)) character = QString::fromLatin1(dice_->Pick(bounds));
       action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
@@ -564,7 +507,7 @@ class RandomEventsTest : public QObject {
       }
       act = [key, text, modifiers] { Key(key, text, modifiers); };
     } else if (kind < 39) {
-      const QString commit = dice_->Line(dice_->Between(1, 3));
+      const QString commit = Line(*dice_, dice_->Between(1, 3));
       action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
       expected.typed = true;
       if (in_field) {
@@ -604,7 +547,7 @@ class RandomEventsTest : public QObject {
       ChooseClick(before, expected, act);
     } else if (kind < 95) {
       if (!in_box) return;  // A paste needs a text box with the focus.
-      const QString clip = dice_->PasteText();
+      const QString clip = PasteText(*dice_);
       QApplication::clipboard()->setText(clip);
       const bool by_menu = kind >= 91;
       action_ = QStringLiteral("pastes %1 characters into %2 by %3")
@@ -641,8 +584,8 @@ class RandomEventsTest : public QObject {
     for (const PlannedBox& box : expected.boxes) {
       if (box.close == Close::CloseWindow) expected.ends = true;
     }
-    Place() = Where("the step").left(200);
-    if (trace_) std::printf("%s\n", Place().constData());
+    forms::testing::FatalFailurePlace() = Where("the step").left(200);
+    if (trace_) std::printf("%s\n", forms::testing::FatalFailurePlace().constData());
     Perform(expected, act);
     if (QTest::currentTestFailed()) return;
     Check(before, expected);
@@ -689,7 +632,7 @@ class RandomEventsTest : public QObject {
                               box->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(box, &request);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    CHECK(menu != nullptr, "the context menu opens");
+    FORMS_CHECK(menu != nullptr, "the context menu opens");
     for (QAction* action : menu->actions()) {
       const QString text = action->text().remove(u'&');
       if ((text.startsWith(QStringLiteral("Einfügen")) || text.startsWith("Paste")) &&
@@ -725,10 +668,10 @@ class RandomEventsTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     while (Real() && !plan_.empty() && clock.elapsed() < 3000) QTest::qWait(1);
-    CHECK(trouble_.isEmpty(), trouble_);
-    CHECK(plan_.empty(), QStringLiteral("%1 planned boxes never showed").arg(plan_.size()));
+    FORMS_CHECK(trouble_.isEmpty(), trouble_);
+    FORMS_CHECK(plan_.empty(), QStringLiteral("%1 planned boxes never showed").arg(plan_.size()));
     if (scripted_) {
-      CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
+      FORMS_CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
       const std::vector<ShownBox>& shown = scripted_->Shown();
       for (std::size_t i = shown_before; i < shown.size(); ++i) {
         const std::size_t index = i - shown_before;
@@ -801,7 +744,7 @@ class RandomEventsTest : public QObject {
   void StrayInput() {
     QWidget* control = WindowOf(*window_)->focusWidget();
     if (dice_->Chance(0.5)) {
-      const QString character = dice_->Character();
+      const QString character = Character(*dice_);
       QTest::sendKeyEvent(QTest::Click, control, KeyOf(character), character, Qt::NoModifier);
     } else {
       QTest::mouseClick(ClickTarget(control), Qt::LeftButton);
@@ -823,54 +766,41 @@ class RandomEventsTest : public QObject {
             "the input box took " + Shown(input->textValue()) + " for " + Shown(planned.typed);
       }
     }
-    QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
-    switch (planned.close) {
-      case Close::Enter:
-        QTest::keyClick(keys, Qt::Key_Return);
-        break;
-      case Close::Escape:
-        QTest::keyClick(keys, Qt::Key_Escape);
-        break;
-      case Close::CloseButton:
-        box->close();
-        break;
-      case Close::CloseWindow:
-        WindowOf(*window_)->close();
-        break;
+    if (planned.close == Close::CloseWindow) {
+      WindowOf(*window_)->close();
+    } else {
+      forms::testing::CloseBox(box, static_cast<BoxClose>(planned.close));
     }
   }
 
   // Closes a real box that no step planned for, so that the run goes on to
   // report it rather than waiting for ever.
   void CloseUnexpectedBox() {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr || !box->isVisible() || armed_) return;
-    QString text = box->windowTitle();
-    if (auto* message = qobject_cast<QMessageBox*>(box)) text += ": " + message->text();
-    trouble_ = "a box opened that no step opens: " + Shown(text);
-    box->close();
+    if (armed_) return;
+    const QString text = forms::testing::CloseModalBox();
+    if (!text.isNull()) trouble_ = "a box opened that no step opens: " + Shown(text);
   }
 
   void Check(const Snapshot& before, const Expected& expected) {
     QWidget* window = WindowOf(*window_);
-    CHECK_EQUAL(window->windowTitle(), QStringLiteral("Text formatieren"), "the title");
+    FORMS_CHECK_EQUAL(window->windowTitle(), QStringLiteral("Text formatieren"), "the title");
 
     // The boxes: as planned, one at a time.
-    CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(expected.boxes.size()),
+    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(expected.boxes.size()),
                 "boxes shown");
     for (std::size_t i = 0; i < seen_.size(); ++i) {
       const PlannedBox& planned = expected.boxes[i];
       const SeenBox& seen = seen_[i];
       ++boxes_seen_;
-      CHECK(seen.kind == planned.kind, "the kind of a box");
-      CHECK_EQUAL(seen.text, Real() ? QString(planned.text).replace(u'\r', u'\n') : planned.text,
+      FORMS_CHECK(seen.kind == planned.kind, "the kind of a box");
+      FORMS_CHECK_EQUAL(seen.text, Real() ? QString(planned.text).replace(u'\r', u'\n') : planned.text,
                   "a box's text");
-      CHECK_EQUAL(seen.title, planned.title, "a box's title");
-      CHECK_EQUAL(seen.style, planned.style, "a box's style");
-      CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
+      FORMS_CHECK_EQUAL(seen.title, planned.title, "a box's title");
+      FORMS_CHECK_EQUAL(seen.style, planned.style, "a box's style");
+      FORMS_CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
       if (planned.readout) {
         ++readouts_;
-        CHECK(before.texts.at("TXTDM").startsWith(seen.label_meanwhile) &&
+        FORMS_CHECK(before.texts.at("TXTDM").startsWith(seen.label_meanwhile) &&
                   (seen.label_meanwhile == before.texts.at("TXTDM") ||
                    Characters(seen.label_meanwhile) >= 1000),
               "Label1 while the readout is open shows " + Shown(seen.label_meanwhile));
@@ -878,19 +808,19 @@ class RandomEventsTest : public QObject {
     }
     if (expected.search) ++searches_;
 
-    CHECK_EQUAL(forms::testing::BeepCount() - before.beeps, expected.beeps, "beeps");
+    FORMS_CHECK_EQUAL(forms::testing::BeepCount() - before.beeps, expected.beeps, "beeps");
 
     if (expected.ends) {
-      CHECK(!window_->IsLoaded(), "the window is unloaded");
-      CHECK(!window->isVisible(), "the window is gone");
+      FORMS_CHECK(!window_->IsLoaded(), "the window is unloaded");
+      FORMS_CHECK(!window->isVisible(), "the window is gone");
       window_.reset();
       OpenWindow();
       return;
     }
-    CHECK(window_->IsLoaded(), "the window is still loaded");
+    FORMS_CHECK(window_->IsLoaded(), "the window is still loaded");
 
     const Snapshot after = Take();
-    CHECK_EQUAL(after.focus, expected.focus, "the focus");
+    FORMS_CHECK_EQUAL(after.focus, expected.focus, "the focus");
 
     // Only the box holding the focus changes, and only in the way the step
     // changes it.
@@ -898,23 +828,23 @@ class RandomEventsTest : public QObject {
       const QString& was = before.texts.at(name);
       const QString& is = after.texts.at(name);
       if (name != before.focus) {
-        CHECK_EQUAL(is, was, QStringLiteral("the text of %1, which had no focus").arg(name));
+        FORMS_CHECK_EQUAL(is, was, QStringLiteral("the text of %1, which had no focus").arg(name));
         continue;
       }
       if (expected.text) {
-        CHECK_EQUAL(is, *expected.text, QStringLiteral("the text of %1").arg(name));
+        FORMS_CHECK_EQUAL(is, *expected.text, QStringLiteral("the text of %1").arg(name));
       } else if (!expected.edits) {
-        CHECK_EQUAL(is, was, QStringLiteral("the text of %1").arg(name));
+        FORMS_CHECK_EQUAL(is, was, QStringLiteral("the text of %1").arg(name));
       }
       if (QString(name) == "TXTDM" && expected.typed) {
         // Typing never brings anything but digits into the field.
-        CHECK(Characters(is) - Characters(OnlyDigits(is)) <=
+        FORMS_CHECK(Characters(is) - Characters(OnlyDigits(is)) <=
                   Characters(was) - Characters(OnlyDigits(was)),
               "TXTDM gained a character that is no digit: " + Shown(is));
       }
       if (QString(name) == "Text3" && !expected.undoes) {
         // Once at 12 characters or fewer, typing and pasting keep it so.
-        CHECK(Characters(is) <= 12 || Characters(is) <= Characters(was),
+        FORMS_CHECK(Characters(is) <= 12 || Characters(is) <= Characters(was),
               QStringLiteral("Text3 grew from %1 to %2 characters")
                   .arg(Characters(was))
                   .arg(Characters(is)));
@@ -929,14 +859,14 @@ class RandomEventsTest : public QObject {
       const QString field = after.texts.at("TXTDM");
       label_ = FirstCharacters(field, Characters(field) - 2);
     }
-    CHECK(label_.startsWith(after.label) &&
+    FORMS_CHECK(label_.startsWith(after.label) &&
               (after.label == label_ || Characters(after.label) >= 1000),
           QStringLiteral("Label1 shows %1, should show %2").arg(Shown(after.label), Shown(label_)));
 
     // Every entry into Text3 selects its whole text.
     if (after.focus == "Text3" && before.focus != "Text3") {
       const Split split = SplitAtSelection(W("Text3"));
-      CHECK(split.before.isEmpty() && split.after.isEmpty(),
+      FORMS_CHECK(split.before.isEmpty() && split.after.isEmpty(),
             "Text3 selects " + Shown(split.selected) + " of " + Shown(split.Whole()));
     }
 
@@ -951,8 +881,8 @@ class RandomEventsTest : public QObject {
     if (after.focus == "Text1" && before.focus != "Text1") {
       if (pending_hit_ && !expected.by_mouse) {
         const Split split = SplitAtSelection(W("Text1"));
-        CHECK_EQUAL(split.selected, *pending_hit_, "the selection of the search hit");
-        CHECK_EQUAL(split.before, split.Whole().left(split.Whole().indexOf(*pending_hit_)),
+        FORMS_CHECK_EQUAL(split.selected, *pending_hit_, "the selection of the search hit");
+        FORMS_CHECK_EQUAL(split.before, split.Whole().left(split.Whole().indexOf(*pending_hit_)),
                     "the text before the search hit");
       }
       pending_hit_.reset();

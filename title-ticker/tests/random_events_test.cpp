@@ -16,11 +16,13 @@
 #include <functional>
 #include <memory>  // std::unique_ptr
 #include <optional>
-#include <random>
 
+#include "form-runtime/random_run.h"
 #include "form-runtime/testing.h"
 #include "werbung.h"
 
+using forms::testing::Dice;
+using forms::testing::KeyOf;
 using forms::testing::TimerOf;
 using forms::testing::ToQString;
 using forms::testing::WidgetOf;
@@ -41,58 +43,26 @@ const char* const kBeyondAscii[] = {"ü", "ß", "€", "„", "ł", "Ω", "中",
 QString Shown(const QString& text) { return u'"' + text + u'"'; }
 QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-Qt::Key KeyOf(const QString& character) {
-  const char32_t code = character.toUcs4().value(0);
-  if (code >= U'a' && code <= U'z') return Qt::Key(Qt::Key_A + (code - U'a'));
-  if (code < 0x7F || (code >= 0xA0 && code <= 0xFF)) return Qt::Key(QChar::toUpper(code));
-  return Qt::Key_unknown;
+// One printable character other than the blank, which presses a button.
+QString Character(Dice& dice) {
+  if (dice.Between(0, 9) < 7) {
+    return QString(QChar(static_cast<char16_t>(dice.Between(0x21, 0x7E))));
+  }
+  return QString::fromUtf8(dice.Pick(kBeyondAscii));
 }
 
-// The seeded source of every random choice of the run.
-class Dice {
- public:
-  explicit Dice(unsigned seed) : engine_(seed) {}
-
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-  bool Chance(double p) { return std::bernoulli_distribution(p)(engine_); }
-  template <typename T, std::size_t n>
-  const T& Pick(const T (&items)[n]) {
-    return items[Between(0, static_cast<int>(n) - 1)];
-  }
-
-  // One printable character other than the blank, which presses a button.
-  QString Character() {
-    if (Between(0, 9) < 7) return QString(QChar(static_cast<char16_t>(Between(0x21, 0x7E))));
-    return QString::fromUtf8(Pick(kBeyondAscii));
-  }
-
- private:
-  std::mt19937 engine_;
-};
-
 }  // namespace
-
-// Fails the run, naming its seed and step.
-#define CHECK(condition, what) QVERIFY2((condition), Where(what).constData())
-#define CHECK_EQUAL(actual, expected, what)                                                   \
-  QVERIFY2((actual) == (expected),                                                            \
-           Where(QString(what) +                                                              \
-                 QStringLiteral(": is %1, should be %2").arg(Shown(actual), Shown(expected))) \
-               .constData())
 
 class RandomEventsTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    seed_ = qEnvironmentVariableIsSet("FORMS_SEED") ? qEnvironmentVariable("FORMS_SEED").toUInt()
-                                                    : kDefaultSeed;
-    bool given = false;
-    steps_ = qEnvironmentVariableIntValue("FORMS_STEPS", &given);
-    if (!given) steps_ = kDefaultSteps;
-    trace_ = qEnvironmentVariableIsSet("FORMS_TRACE");
-    std::printf("random events: FORMS_SEED=%u FORMS_STEPS=%d\n", seed_, steps_);
-    std::fflush(stdout);
+    const forms::testing::RandomRun run =
+        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
+    seed_ = run.seed;
+    steps_ = run.steps;
+    trace_ = run.trace;
   }
 
   void cleanup() {
@@ -144,11 +114,7 @@ class RandomEventsTest : public QObject {
 
  private:
   QByteArray Where(const QString& what) const {
-    return QStringLiteral("seed %1, step %2 (%3): %4")
-        .arg(seed_)
-        .arg(step_)
-        .arg(action_, what)
-        .toUtf8();
+    return forms::testing::RunPlace(seed_, step_, action_, what);
   }
 
   QString Focused() {
@@ -178,7 +144,7 @@ class RandomEventsTest : public QObject {
     while (ticks_ < target && trouble_.isEmpty() && clock.elapsed() < kTickWait) {
       QTest::qWait(1);
     }
-    CHECK(ticks_ >= target || !trouble_.isEmpty(),
+    FORMS_CHECK(ticks_ >= target || !trouble_.isEmpty(),
           QStringLiteral("%1 ticks came of %2 awaited").arg(count - (target - ticks_)).arg(count));
   }
 
@@ -221,7 +187,7 @@ class RandomEventsTest : public QObject {
       press = focus == "Command1";
       act = [] { Key(Qt::Key_Space, QStringLiteral(" ")); };
     } else if (kind < 48) {
-      const QString character = dice_->Character();
+      const QString character = Character(*dice_);
       action_ = QStringLiteral("types %1").arg(Shown(character));
       act = [character] {
         Key(KeyOf(character), character,
@@ -245,7 +211,7 @@ class RandomEventsTest : public QObject {
       }
     } else if (kind < 62) {
       QString commit;
-      for (int i = dice_->Between(1, 3); i > 0; --i) commit += dice_->Character();
+      for (int i = dice_->Between(1, 3); i > 0; --i) commit += Character(*dice_);
       action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
       act = [commit] {
         QInputMethodEvent event;
@@ -299,31 +265,31 @@ class RandomEventsTest : public QObject {
       ticks_ = 0;
       ++clicks_;
     }
-    CHECK(trouble_.isEmpty(), trouble_);
+    FORMS_CHECK(trouble_.isEmpty(), trouble_);
     Check(focus_after, ends);
   }
 
   void Check(const QString& focus_after, bool ends) {
     if (ends) {
-      CHECK(!window_->IsLoaded(), "the window is unloaded");
-      CHECK(!WindowOf(*window_)->isVisible(), "the window is gone");
+      FORMS_CHECK(!window_->IsLoaded(), "the window is unloaded");
+      FORMS_CHECK(!WindowOf(*window_)->isVisible(), "the window is gone");
       // Nothing can be polled for a tick that must not come: wait ten beats.
       const std::u32string caption = window_->Caption();
       QTest::qWait(10 * beat_);
-      CHECK(window_->Caption() == caption, "the title stays once the window is gone");
+      FORMS_CHECK(window_->Caption() == caption, "the title stays once the window is gone");
       window_.reset();
       OpenWindow();
       return;
     }
-    CHECK(window_->IsLoaded(), "the window is still loaded");
+    FORMS_CHECK(window_->IsLoaded(), "the window is still loaded");
     const QString caption = ToQString(window_->Caption());
     const QString shown = WindowOf(*window_)->windowTitle();
-    CHECK_EQUAL(shown, caption, "the title shown");
-    CHECK(caption == kGreeting || kLine.endsWith(caption),
+    FORMS_CHECK_EQUAL(shown, caption, "the title shown");
+    FORMS_CHECK(caption == kGreeting || kLine.endsWith(caption),
           "the title is neither the greeting nor a suffix of the line: " + Shown(caption));
-    CHECK_EQUAL(caption, clicked_ ? kLine.mid(ticks_) : kGreeting, "the title");
-    CHECK_EQUAL(TimerOf(*window_, "Timer1").Enabled(), clicked_, "Timer1 on");
-    CHECK_EQUAL(Focused(), focus_after, "the focus");
+    FORMS_CHECK_EQUAL(caption, clicked_ ? kLine.mid(ticks_) : kGreeting, "the title");
+    FORMS_CHECK_EQUAL(TimerOf(*window_, "Timer1").Enabled(), clicked_, "Timer1 on");
+    FORMS_CHECK_EQUAL(Focused(), focus_after, "the focus");
   }
 
   unsigned seed_ = kDefaultSeed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ticker.h"
+#include "ticker_titles.h"
 
 namespace {
 
@@ -53,19 +54,7 @@ class TickerTest : public QObject {
     QCOMPARE(Shown(TickerStep(Plain(title))), stepped);
   }
 
-  void StepsRunTheLineOutToTheLeft_data() {
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<QString>("title");
-    const QString blanks(50, u' ');
-    QTest::newRow("0") << 0 << QStringLiteral("    Meine neue Werbung") + blanks;
-    QTest::newRow("1") << 1 << QStringLiteral("   Meine neue Werbung") + blanks;
-    QTest::newRow("4") << 4 << QStringLiteral("Meine neue Werbung") + blanks;
-    QTest::newRow("21") << 21 << QStringLiteral("g") + blanks;
-    QTest::newRow("22") << 22 << blanks;
-    QTest::newRow("71") << 71 << QStringLiteral(" ");
-    QTest::newRow("72") << 72 << QString();
-    QTest::newRow("80") << 80 << QString();
-  }
+  void StepsRunTheLineOutToTheLeft_data() { AddTitlesAfterSteps("steps"); }
 
   void StepsRunTheLineOutToTheLeft() {
     QFETCH(int, steps);

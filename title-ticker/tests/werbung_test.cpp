@@ -10,6 +10,7 @@
 
 #include "form-runtime/testing.h"
 #include "werbung.h"
+#include "ticker_titles.h"
 
 namespace {
 
@@ -160,19 +161,7 @@ class WerbungTest : public QObject {
     QVERIFY(!TimerOn(window));
   }
 
-  void TitleAfterTicks_data() {
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<QString>("title");
-    const QString blanks(50, u' ');
-    QTest::newRow("0") << 0 << QStringLiteral("    Meine neue Werbung") + blanks;
-    QTest::newRow("1") << 1 << QStringLiteral("   Meine neue Werbung") + blanks;
-    QTest::newRow("4") << 4 << QStringLiteral("Meine neue Werbung") + blanks;
-    QTest::newRow("21") << 21 << QStringLiteral("g") + blanks;
-    QTest::newRow("22") << 22 << blanks;
-    QTest::newRow("71") << 71 << QStringLiteral(" ");
-    QTest::newRow("72") << 72 << QString();
-    QTest::newRow("80") << 80 << QString();
-  }
+  void TitleAfterTicks_data() { AddTitlesAfterSteps("ticks"); }
 
   void TitleAfterTicks() {
     QFETCH(int, ticks);
