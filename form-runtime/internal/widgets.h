@@ -35,7 +35,6 @@ class TextEditor {
   void SetSelStart(int start);
   void SetSelLength(int length);
 
-  bool multi_line() const { return multi_line_; }
   /// Whether typing or pasting `inserted` over the current selection keeps
   /// within MaxLength.
   bool AcceptsInsertion(std::u32string_view inserted) const;
@@ -58,7 +57,6 @@ class TextEditor {
 
  private:
   void ShowStoredSelection();
-  int SelectionEnd() const { return SelStart() + SelLength(); }
 
   bool multi_line_;
   int max_length_;
@@ -142,8 +140,6 @@ class FormWindow : public QWidget {
   void ApplyTitle(std::u32string_view caption);
   /// Gives the window back its activation after a box closed.
   void Reactivate();
-
-  void ClearFocusedControl() { focused_control_ = nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
