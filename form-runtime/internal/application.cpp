@@ -47,6 +47,9 @@ Application::Application(int& argc, char** argv, std::u32string_view title)
   QFont font(QStringLiteral("Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(8);
+  // Latin text needs no shaping; skipping it makes the layout of a long
+  // text in a box markedly cheaper. Scripts that need shaping still get it.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   QApplication::setFont(font);
   // The toolkit's own texts in German, whatever the system's locale; the
   // program runs in English where the translation is missing.

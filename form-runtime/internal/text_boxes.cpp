@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
@@ -115,6 +117,22 @@ std::u32string ClipboardText(QClipboard::Mode mode) {
   return FromQString(data->text());
 }
 
+// Keeps the laid-out glyphs of each changed paragraph between edits. The
+// toolkit would otherwise drop them after each layout and shape a long
+// paragraph anew for every cursor move, cursor blink and repaint.
+class GlyphKeepingLayout : public QPlainTextDocumentLayout {
+ public:
+  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+  void documentChanged(int from, int removed, int added) override {
+    for (QTextBlock block = document()->findBlock(from);
+         block.isValid() && block.position() <= from + added; block = block.next()) {
+      block.layout()->setCacheEnabled(true);
+    }
+    QPlainTextDocumentLayout::documentChanged(from, removed, added);
+  }
+};
+
 }  // namespace
 
 LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEditor(false, max_length) {
@@ -215,6 +233,14 @@ void LineBox::PasteChecked(QClipboard::Mode mode) {
 
 MemoBox::MemoBox(QWidget* parent, int max_length)
     : QPlainTextEdit(parent), TextEditor(true, max_length) {
+  auto* text = new QTextDocument(this);
+  text->setDocumentLayout(new GlyphKeepingLayout(text));
+  // Paragraphs run left to right, as the window does; the toolkit would
+  // otherwise scan each paragraph for its direction on every edit.
+  QTextOption option = text->defaultTextOption();
+  option.setTextDirection(Qt::LeftToRight);
+  text->setDefaultTextOption(option);
+  setDocument(text);
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -85,7 +86,9 @@ constexpr int kMegabyte = 1 << 20;
 struct Window {
   Window() {
     form.Show();
-    QTest::qWaitForWindowActive(forms::testing::WindowOf(form));
+    if (!QTest::qWaitForWindowActive(forms::testing::WindowOf(form))) {
+      std::fprintf(stderr, "the window did not become active\n");
+    }
   }
   QWidget* W(const char* name) { return forms::testing::WidgetOf(form, name); }
   Textformate form;
@@ -125,14 +128,20 @@ void BM_SearchIn1MB(benchmark::State& state) {
   }
 }
 
-// One typed digit with a text of range(1) characters in the box, 0 as the
-// baseline: Text1 (multi-line, words of six letters) or TXTDM (single-line).
+// Words of six digits, each followed by a blank.
+QString DigitWords(qsizetype size) {
+  QString text(size, u'7');
+  for (qsizetype i = 6; i < text.size(); i += 7) text[i] = u' ';
+  return text;
+}
+
+// One typed digit with range(1) characters of digit words in the box, 0 as
+// the baseline: Text1 (multi-line) or TXTDM (single-line).
 void BM_KeyInBox(benchmark::State& state) {
   Window window;
   const bool multi_line = state.range(0) == 1;
   QWidget* box = window.W(multi_line ? "Text1" : "TXTDM");
-  QString text(static_cast<qsizetype>(state.range(1)), u'7');
-  for (qsizetype i = 6; i < text.size(); i += 7) text[i] = u' ';
+  const QString text = DigitWords(state.range(1));
   if (multi_line) {
     qobject_cast<QPlainTextEdit*>(box)->setPlainText(text);
   } else {
@@ -147,10 +156,42 @@ void BM_KeyInBox(benchmark::State& state) {
   }
 }
 
+// The same digit typed into a plain Qt box of the size of Text1 or TXTDM,
+// holding the same text: what the toolkit itself costs.
+void BM_KeyInPlainBox(benchmark::State& state) {
+  const bool multi_line = state.range(0) == 1;
+  const QString text = DigitWords(kMegabyte);
+  std::unique_ptr<QWidget> box;
+  if (multi_line) {
+    auto memo = std::make_unique<QPlainTextEdit>();
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setWordWrapMode(QTextOption::WordWrap);
+    memo->setPlainText(text);
+    memo->resize(137, 73);
+    box = std::move(memo);
+  } else {
+    auto line = std::make_unique<QLineEdit>();
+    line->setMaxLength(std::numeric_limits<int>::max());
+    line->setText(text);
+    line->resize(65, 25);
+    box = std::move(line);
+  }
+  box->show();
+  if (!QTest::qWaitForWindowActive(box.get())) state.SkipWithError("the box did not become active");
+  box->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::keyClick(box.get(), Qt::Key_5);
+    QCoreApplication::processEvents();
+  }
+}
+
 BENCHMARK(BM_KeyInBox)
     ->ArgsProduct({{0, 1}, {0, kMegabyte}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_KeyInPlainBox)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -189,10 +230,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const char* box : {"0", "1"}) {
       const auto full = times_.find(std::string("BM_KeyInBox/") + box + "/1048576/iterations:5");
       const auto empty = times_.find(std::string("BM_KeyInBox/") + box + "/0/iterations:5");
-      if (full == times_.end() || empty == times_.end()) continue;
-      std::printf("a typed digit in %s with 1 MB: %.1f ms; empty: %.2f ms; ratio %.0f\n",
-                  box[0] == '1' ? "Text1" : "TXTDM", full->second, empty->second,
-                  full->second / empty->second);
+      const auto plain = times_.find(std::string("BM_KeyInPlainBox/") + box + "/iterations:5");
+      if (full == times_.end() || empty == times_.end() || plain == times_.end()) continue;
+      std::printf(
+          "a typed digit in %s with 1 MB: %.1f ms; in a plain %s with 1 MB: %.1f ms; ratio %.2f;"
+          " %s empty: %.2f ms\n",
+          box[0] == '1' ? "Text1" : "TXTDM", full->second,
+          box[0] == '1' ? "QPlainTextEdit" : "QLineEdit", plain->second,
+          full->second / plain->second, box[0] == '1' ? "Text1" : "TXTDM", empty->second);
     }
     const auto search = times_.find("BM_SearchIn1MB/iterations:5");
     if (search != times_.end()) {
