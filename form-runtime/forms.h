@@ -240,10 +240,10 @@ std::u32string InputBox(std::u32string_view prompt);
 /// Sounds the system's beep.
 void Beep();
 
-/// The most characters a paste or drop may leave in a text box. The
-/// toolkit's boxes slow down with their length, so a paste that would leave
-/// more is refused whole with a beep; the box and the clipboard stay as they
-/// were. Text set by code is not limited.
+/// The most characters a paste or drop may leave in a text box or in the
+/// input box's field. The toolkit's boxes slow down with their length, so a
+/// paste that would leave more is refused whole with a beep; the box and the
+/// clipboard stay as they were. Text set by code is not limited.
 inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
 
 /// Writes the picture as a PNG file; false when the file cannot be written.

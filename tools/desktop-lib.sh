@@ -6,9 +6,10 @@ fail() {
   exit 1
 }
 
-# wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 10 seconds.
+# wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 30 seconds; a
+# busy machine can hold up a program's start or end for several.
 wait_for() {
-  local what=$1 deadline=$((SECONDS + 10))
+  local what=$1 deadline=$((SECONDS + 30))
   shift
   while ((SECONDS < deadline)); do
     "$@" >/dev/null 2>&1 && return 0

@@ -166,6 +166,16 @@ std::u32string InputBox(std::u32string_view prompt) {
   box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
+    // A paste takes as long as it would in a text box, and is refused at
+    // the same limit.
+    new LinePasteGuard(field, [field](std::u32string_view text) {
+      if (AcceptsInsertion(RuntimeLength(field->text()), RuntimeLength(field->selectedText()),
+                           InsertedLength(text, false), static_cast<int>(kPasteLimit))) {
+        return true;
+      }
+      Beep();
+      return false;
+    });
   }
   if (box.exec() != QDialog::Accepted) return {};
   return FromQString(box.textValue());

@@ -135,65 +135,86 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
 
 }  // namespace
 
-LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEditor(false, max_length) {
-  // The toolkit's own limit would cut text set by code; the runtime checks
-  // MaxLength on typing and pasting instead.
-  setMaxLength(std::numeric_limits<int>::max());
+LinePasteGuard::LinePasteGuard(QLineEdit* box, std::function<bool(std::u32string_view)> accepts)
+    : QObject(box), box_(box), accepts_(std::move(accepts)) {
+  box->installEventFilter(this);
 }
 
-void LineBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Paste)) {
-    PasteChecked(QClipboard::Clipboard);
-    return;
+bool LinePasteGuard::eventFilter(QObject*, QEvent* event) {
+  if (resending_) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+      Paste(QClipboard::Clipboard);
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+          !QGuiApplication::clipboard()->supportsSelection()) {
+        return false;
+      }
+      Paste(QClipboard::Selection);
+      return true;
+    case QEvent::ContextMenu:
+      ShowContextMenu(*static_cast<QContextMenuEvent*>(event));
+      return true;
+    case QEvent::Drop:
+      Drop(static_cast<QDropEvent*>(event));
+      return true;
+    default:
+      return false;
   }
-  QLineEdit::keyPressEvent(event);
 }
 
-void LineBox::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    PasteChecked(QClipboard::Selection);
-    return;
-  }
-  QLineEdit::mouseReleaseEvent(event);
+void LinePasteGuard::Paste(QClipboard::Mode mode) {
+  if (box_->isReadOnly()) return;
+  const std::u32string text = WithoutLineBreaks(ClipboardText(mode));
+  if (text.empty() || !accepts_(text)) return;
+  box_->insert(ToQString(text));
 }
 
-void LineBox::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = createStandardContextMenu();
+void LinePasteGuard::ShowContextMenu(const QContextMenuEvent& event) {
+  QMenu* menu = box_->createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  // The toolkit's paste action goes past the MaxLength check; it is found by
-  // its text, as the menu names none of its actions.
+  // The toolkit's paste action goes past the check; it is found by its
+  // text, as the menu names none of its actions.
   for (QAction* action : menu->actions()) {
     if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
       disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, [this] { PasteChecked(QClipboard::Clipboard); });
+      connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
     }
   }
-  menu->popup(event->globalPos());
+  menu->popup(event.globalPos());
 }
 
-void LineBox::dropEvent(QDropEvent* event) {
+void LinePasteGuard::Drop(QDropEvent* event) {
   if (event->mimeData() == nullptr || !event->mimeData()->hasText()) {
     event->ignore();
     return;
   }
   const std::u32string dropped = FromQString(event->mimeData()->text());
   const std::u32string text = WithoutLineBreaks(dropped);
-  if (text.empty() || !AcceptsPaste(text)) {
+  if (text.empty() || !accepts_(text)) {
     event->ignore();
-    return;
-  }
-  if (text == dropped) {
-    QLineEdit::dropEvent(event);
     return;
   }
   QMimeData joined;
   joined.setText(ToQString(text));
-  QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
+  QDropEvent drop(event->position(), event->possibleActions(),
+                  text == dropped ? event->mimeData() : &joined, event->buttons(),
                   event->modifiers());
   drop.setDropAction(event->dropAction());
-  QLineEdit::dropEvent(&drop);
+  resending_ = true;
+  QCoreApplication::sendEvent(box_, &drop);
+  resending_ = false;
   event->setDropAction(drop.dropAction());
   event->setAccepted(drop.isAccepted());
+}
+
+LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEditor(false, max_length) {
+  // The toolkit's own limit would cut text set by code; the runtime checks
+  // MaxLength on typing and pasting instead.
+  setMaxLength(std::numeric_limits<int>::max());
+  new LinePasteGuard(this, [this](std::u32string_view text) { return AcceptsPaste(text); });
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
@@ -222,13 +243,6 @@ void LineBox::SetRawSelection(int anchor, int position) {
   } else {
     setSelection(anchor, position - anchor);
   }
-}
-
-void LineBox::PasteChecked(QClipboard::Mode mode) {
-  if (isReadOnly()) return;
-  const std::u32string text = WithoutLineBreaks(ClipboardText(mode));
-  if (text.empty() || !AcceptsPaste(text)) return;
-  insert(ToQString(text));
 }
 
 MemoBox::MemoBox(QWidget* parent, int max_length)

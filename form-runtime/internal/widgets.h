@@ -64,6 +64,26 @@ class TextEditor {
   int stored_length_ = 0;
 };
 
+/// Takes over every way of pasting into a single-line toolkit box: the paste
+/// keys, the middle button, the context menu's paste and dropping. Line
+/// breaks are joined; `accepts` decides whether the text may go in.
+class LinePasteGuard : public QObject {
+ public:
+  LinePasteGuard(QLineEdit* box, std::function<bool(std::u32string_view)> accepts);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Paste(QClipboard::Mode mode);
+  void ShowContextMenu(const QContextMenuEvent& event);
+  void Drop(QDropEvent* event);
+
+  QLineEdit* box_;
+  std::function<bool(std::u32string_view)> accepts_;
+  bool resending_ = false;
+};
+
 /// A single-line text box.
 class LineBox : public QLineEdit, public TextEditor {
  public:
@@ -71,10 +91,6 @@ class LineBox : public QLineEdit, public TextEditor {
   QWidget* Widget() override { return this; }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -82,9 +98,6 @@ class LineBox : public QLineEdit, public TextEditor {
   void SetRawText(const QString& text) override { setText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
-
- private:
-  void PasteChecked(QClipboard::Mode mode);
 };
 
 /// A multi-line text box: word wrap, no scroll bars, Enter types a line

@@ -1516,6 +1516,38 @@ class FormTest : public QObject {
     QCOMPARE(answer.size(), 40000u);
   }
 
+  void inputBoxRefusesPastesOverTheLimitWhole() {
+    Build();
+    std::u32string answer;
+    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
+    QVERIFY(ShowActive());
+    // One character more than the field may then hold.
+    const QString too_long(static_cast<qsizetype>(forms::kPasteLimit) - 5, u'y');
+    const int beeps = forms::testing::BeepCount();
+    QString after_refused_paste;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      if (field == nullptr) {
+        box->close();
+        return;
+      }
+      QTest::keyClicks(field, QStringLiteral("bleibt"));
+      QGuiApplication::clipboard()->setText(too_long);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+      after_refused_paste = field->text();
+      // Over a selection, the same paste leaves few enough.
+      QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    QCOMPARE(after_refused_paste, QStringLiteral("bleibt"));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), too_long);
+    QCOMPARE(answer.size(), forms::kPasteLimit - 5);
+  }
+
   void textBoxMenusAreGermanAndKeepMaxLength() {
     FormTable table = FocusTable();
     Row(table, "Text1").text = U"ab";
