@@ -169,12 +169,8 @@ std::u32string InputBox(std::u32string_view prompt) {
     // A paste takes as long as it would in a text box, and is refused at
     // the same limit.
     new LinePasteGuard(field, [field](std::u32string_view text) {
-      if (AcceptsInsertion(RuntimeLength(field->text()), RuntimeLength(field->selectedText()),
-                           InsertedLength(text, false), static_cast<int>(kPasteLimit))) {
-        return true;
-      }
-      Beep();
-      return false;
+      return WithinPasteLimit(RuntimeLength(field->text()), RuntimeLength(field->selectedText()),
+                              text, false);
     });
   }
   if (box.exec() != QDialog::Accepted) return {};

@@ -61,14 +61,18 @@ void TextEditor::SetSelLength(int length) {
   if (holds_focus_) SetRawSelection(editor_start, editor_end);
 }
 
-bool TextEditor::AcceptsPaste(std::u32string_view inserted) const {
-  if (!forms::AcceptsInsertion(RuntimeLength(RawText()), SelLength(),
-                               InsertedLength(inserted, multi_line_),
-                               static_cast<int>(kPasteLimit))) {
-    Beep();
-    return false;
+bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bool multi_line) {
+  if (forms::AcceptsInsertion(length, selected, InsertedLength(inserted, multi_line),
+                              static_cast<int>(kPasteLimit))) {
+    return true;
   }
-  return AcceptsInsertion(inserted);
+  Beep();
+  return false;
+}
+
+bool TextEditor::AcceptsPaste(std::u32string_view inserted) const {
+  return WithinPasteLimit(RuntimeLength(RawText()), SelLength(), inserted, multi_line_) &&
+         AcceptsInsertion(inserted);
 }
 
 bool TextEditor::AcceptsInsertion(std::u32string_view inserted) const {

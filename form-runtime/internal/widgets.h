@@ -64,6 +64,10 @@ class TextEditor {
   int stored_length_ = 0;
 };
 
+/// Whether a paste of `inserted` over `selected` of a box's `length`
+/// characters leaves no more than kPasteLimit; beeps when it would leave more.
+bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bool multi_line);
+
 /// Takes over every way of pasting into a single-line toolkit box: the paste
 /// keys, the middle button, the context menu's paste and dropping. Line
 /// breaks are joined; `accepts` decides whether the text may go in.
