@@ -37,6 +37,7 @@ soak: all
 bench: configure
 	cmake --build --preset $(PRESET) --target benchmarks
 	$(BUILD_DIR)/bin/search_benchmark
+	$(BUILD_DIR)/bin/large_text_benchmark
 	benchmarks/desktop-benchmarks $(BUILD_DIR)/bin $(BENCH_ARGS)  # BENCH_ARGS=--long: tick 72 too
 
 # The Debian package lands in $(BUILD_DIR)/.
