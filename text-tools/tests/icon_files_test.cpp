@@ -6,22 +6,11 @@
 
 #include <cstdint>
 
-namespace {
+#include "form-runtime/window_fixture.h"
+#include "letter_f_pixels.h"
 
-// The F by its strokes: rows, and the red columns in them.
-bool IsRed(int column, int row) {
-  if (column < 2) return false;
-  if (row <= 7 || (row >= 14 && row <= 21)) return column <= 25;
-  return column <= 13;
-}
-
-std::uint32_t LittleEndian(const QByteArray& bytes, int offset, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-  return value;
-}
-
-}  // namespace
+using forms::testing::LittleEndian;
+using letter_f::IsRed;
 
 class IconFilesTest : public QObject {
   Q_OBJECT
@@ -74,17 +63,8 @@ class IconFilesTest : public QObject {
   void PngHoldsTheSamePicture() {
     QImage png(QStringLiteral(MORLINGO_PNG));
     QCOMPARE(png.size(), QSize(32, 32));
-    for (int row = 0; row < 32; ++row) {
-      for (int column = 0; column < 32; ++column) {
-        const QColor pixel = png.pixelColor(column, row);
-        const QByteArray where = QByteArray::number(column) + "," + QByteArray::number(row);
-        if (IsRed(column, row)) {
-          QVERIFY2(pixel == QColor(255, 0, 0), where);
-        } else {
-          QVERIFY2(pixel.alpha() == 0, where);
-        }
-      }
-    }
+    const QString mismatch = letter_f::Mismatch(png);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 };
 

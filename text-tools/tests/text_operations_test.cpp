@@ -5,22 +5,17 @@
 
 #include <string>
 
+#include "form-runtime/testing.h"
 #include "text-tools/amount_field.h"
 #include "text-tools/text_search.h"
+
+using forms::testing::FromQString;
+using forms::testing::ToQString;
 
 namespace {
 
 const std::u32string kSentence =
     U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.";
-
-QString Q(std::u32string_view text) {
-  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u32string U32(const QString& text) {
-  const QList<uint> characters = text.toUcs4();
-  return std::u32string(characters.begin(), characters.end());
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ class TextOperationsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("search_text");
     QTest::addColumn<int>("position");
-    const QString sentence = Q(kSentence);
+    const QString sentence = ToQString(kSentence);
     QTest::newRow("Was") << sentence << "Was" << 1;
     QTest::newRow("was: case matters") << sentence << "was" << 0;
     QTest::newRow("es: the first of several") << sentence << "es" << 10;
@@ -57,7 +52,7 @@ class TextOperationsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, search_text);
     QFETCH(int, position);
-    QCOMPARE(SearchPosition(U32(text), U32(search_text)), position);
+    QCOMPARE(SearchPosition(FromQString(text), FromQString(search_text)), position);
   }
 
   void SearchPositionCountsCodePointsNotUnits() {
@@ -103,7 +98,7 @@ class TextOperationsTest : public QObject {
     QFETCH(int, length);
     QFETCH(QString, expected);
     const std::u32string text = LengthReadoutText(length);
-    QCOMPARE(Q(text), expected);
+    QCOMPARE(ToQString(text), expected);
     QCOMPARE(text.size(), 145 + QString::number(length).size());
     QVERIFY(text.find(U'\n') == std::u32string::npos);
   }
@@ -126,7 +121,7 @@ class TextOperationsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, count);
     QFETCH(QString, expected);
-    QCOMPARE(Q(ShortenedCaption(U32(text), count)), expected);
+    QCOMPARE(ToQString(ShortenedCaption(FromQString(text), count)), expected);
   }
 };
 

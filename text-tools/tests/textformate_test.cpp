@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "form-runtime/testing.h"
+#include "letter_f_pixels.h"
 #include "text-tools/textformate.h"
 
 using forms::testing::Answer;
@@ -98,9 +99,8 @@ class TextformateTest : public QObject {
     QCOMPARE(W("Text3")->geometry(), QRect(224, 120, 49, 81));
 
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
-    QCOMPARE(icon.pixelColor(2, 0), QColor(255, 0, 0));
-    QCOMPARE(icon.pixelColor(1, 0).alpha(), 0);
-    QCOMPARE(icon.pixelColor(14, 10).alpha(), 0);
+    const QString icon_mismatch = letter_f::Mismatch(icon);
+    QVERIFY2(icon_mismatch.isEmpty(), qPrintable(icon_mismatch));
   }
 
   void StacksTheFirstControlOnTop() {
