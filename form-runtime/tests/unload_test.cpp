@@ -60,20 +60,16 @@ class UnloadTest : public forms::testing::FormTest {
     Build();
     form_->Bind({{"Command2", Event::Click, [&] { form_->Unload(); }}});
     QVERIFY(ShowActive());
-    QTimer::singleShot(0, Window(), [&] {
-      if (by_user) {
-        Window()->close();
-      } else {
-        QTest::mouseClick(W("Command2"), Qt::LeftButton);
-      }
-    });
     // The toolkit tells of the last window only while its event loop runs.
     QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(forms::testing::RunUntilTheProgramEnds([&] {
+               if (by_user) {
+                 Window()->close();
+               } else {
+                 QTest::mouseClick(W("Command2"), Qt::LeftButton);
+               }
+             }),
+             0);
     QCOMPARE(last_window_closed.count(), 1);
     QVERIFY(!form_->IsLoaded());
     QVERIFY(!Window()->isVisible());

@@ -13,6 +13,7 @@
 #include <memory>  // std::unique_ptr
 
 #include "form-runtime/testing.h"
+#include "form-runtime/window_fixture.h"
 #include "shown_texts.h"
 
 using forms::testing::ScriptedBoxes;
@@ -43,19 +44,13 @@ class KeyRecorder : public QObject {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public forms::testing::WindowTest {
   Q_OBJECT
 
  private slots:
   void init() {
     window_ = std::make_unique<Form1>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
-  }
-
-  void cleanup() {
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY(forms::testing::ShowActive(*window_));
   }
 
   void OpensAsStored() {
@@ -252,19 +247,14 @@ class Form1Test : public QObject {
     QFETCH(bool, by_button);
     ScriptedBoxes boxes;
     QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer::singleShot(0, [this, by_button] {
-      if (by_button) {
-        QTest::mouseClick(Command1Of(*window_), Qt::LeftButton);
-      } else {
-        WindowOf(*window_)->close();
-      }
-    });
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    give_up.start(5000);
-
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(forms::testing::RunUntilTheProgramEnds([this, by_button] {
+               if (by_button) {
+                 QTest::mouseClick(Command1Of(*window_), Qt::LeftButton);
+               } else {
+                 WindowOf(*window_)->close();
+               }
+             }),
+             0);
     QCOMPARE(last_window_closed.count(), 1);
     QVERIFY(!window_->IsLoaded());
     QVERIFY(!WindowOf(*window_)->isVisible());
@@ -272,6 +262,8 @@ class Form1Test : public QObject {
   }
 
  private:
+  void DiscardWindows() override { window_.reset(); }
+
   std::unique_ptr<Form1> window_;
 };
 

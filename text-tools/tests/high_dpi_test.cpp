@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "form-runtime/testing.h"
+#include "form-runtime/window_fixture.h"
 #include "letter_f_pixels.h"
 #include "text-tools/textformate.h"
 
@@ -135,20 +136,20 @@ void PrintRooms() {
 
 }  // namespace
 
-class HighDpiTest : public QObject {
+class HighDpiTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<Textformate> window_;
 
+  void DiscardWindows() override { window_.reset(); }
+
  private slots:
   void init() {
     window_ = std::make_unique<Textformate>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
+    QVERIFY(forms::testing::ShowActive(*window_));
     QCOMPARE(WindowOf(*window_)->devicePixelRatio(), 2.0);
   }
-  void cleanup() { window_.reset(); }
 
   void ControlsKeepTheirTwipsAndDoubleTheirPixels() {
     QWidget* window = WindowOf(*window_);

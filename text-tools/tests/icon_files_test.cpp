@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QImage>
 #include <QtTest>
-
 #include <cstdint>
 
 #include "form-runtime/window_fixture.h"
@@ -49,7 +48,8 @@ class IconFilesTest : public QObject {
     for (int row = 0; row < 32; ++row) {
       const int stored_row = 31 - row;  // Bottom row first.
       for (int column = 0; column < 32; ++column) {
-        const auto colour_byte = static_cast<std::uint8_t>(ico[colours + stored_row * 16 + column / 2]);
+        const auto colour_byte =
+            static_cast<std::uint8_t>(ico[colours + stored_row * 16 + column / 2]);
         const int entry = column % 2 == 0 ? colour_byte >> 4 : colour_byte & 0x0F;
         const auto mask_byte = static_cast<std::uint8_t>(ico[mask + stored_row * 4 + column / 8]);
         const bool transparent = (mask_byte & (0x80 >> (column % 8))) != 0;

@@ -2,7 +2,6 @@
 // text and shortening.
 
 #include <QtTest>
-
 #include <string>
 
 #include "form-runtime/testing.h"
@@ -38,15 +37,24 @@ class TextOperationsTest : public QObject {
     QTest::newRow("a hit across a blank") << sentence << "schon Besseres" << 13;
     QTest::newRow("Wein") << sentence << "Wein" << 0;
     QTest::newRow("empty search text") << sentence << "" << 1;
-    QTest::newRow("empty text, empty search") << "" << "" << 0;
-    QTest::newRow("empty text") << "" << "Was" << 0;
-    QTest::newRow("search longer than text") << "Bier" << "Bier." << 0;
-    QTest::newRow("umlaut is no plain letter") << "Bär" << "Bar" << 0;
-    QTest::newRow("umlaut found exactly") << "Der Bär" << "Bär" << 5;
-    QTest::newRow("CR LF counts two") << "ab\r\ncd" << "cd" << 5;
-    QTest::newRow("search across a line break") << "ab\r\ncd" << "b\r\nc" << 2;
-    QTest::newRow("overlapping candidates") << "aaab" << "aab" << 2;
-    QTest::newRow("whole text") << "Bier" << "Bier" << 1;
+    QTest::newRow("empty text, empty search") << ""
+                                              << "" << 0;
+    QTest::newRow("empty text") << ""
+                                << "Was" << 0;
+    QTest::newRow("search longer than text") << "Bier"
+                                             << "Bier." << 0;
+    QTest::newRow("umlaut is no plain letter") << "Bär"
+                                               << "Bar" << 0;
+    QTest::newRow("umlaut found exactly") << "Der Bär"
+                                          << "Bär" << 5;
+    QTest::newRow("CR LF counts two") << "ab\r\ncd"
+                                      << "cd" << 5;
+    QTest::newRow("search across a line break") << "ab\r\ncd"
+                                                << "b\r\nc" << 2;
+    QTest::newRow("overlapping candidates") << "aaab"
+                                            << "aab" << 2;
+    QTest::newRow("whole text") << "Bier"
+                                << "Bier" << 1;
   }
   void SearchPositionFollowsItsRules() {
     QFETCH(QString, text);

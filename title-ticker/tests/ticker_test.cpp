@@ -1,11 +1,11 @@
 // TickerLine and TickerStep, on their own.
 
-#include <QtTest>
+#include "ticker.h"
 
+#include <QtTest>
 #include <string>
 
 #include "form-runtime/testing.h"
-#include "ticker.h"
 #include "ticker_titles.h"
 
 using forms::testing::FromQString;
