@@ -8,21 +8,20 @@
 // failure names both.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QPushButton>
 
-#include <cstdio>
 #include <functional>
 #include <memory>  // std::unique_ptr
-#include <optional>
 
-#include "form-runtime/random_run.h"
+#include "form-runtime/random_events_harness.h"
 #include "form-runtime/testing.h"
+#include "form-runtime/window_fixture.h"
 #include "werbung.h"
 
 using forms::testing::Dice;
 using forms::testing::KeyOf;
+using forms::testing::Shown;
 using forms::testing::TimerOf;
 using forms::testing::ToQString;
 using forms::testing::WidgetOf;
@@ -40,9 +39,6 @@ const QString kLine = QStringLiteral("    Meine neue Werbung") + QString(50, u' 
 
 const char* const kBeyondAscii[] = {"ü", "ß", "€", "„", "ł", "Ω", "中", "😀"};
 
-QString Shown(const QString& text) { return u'"' + text + u'"'; }
-QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
 // One printable character other than the blank, which presses a button.
 QString Character(Dice& dice) {
   if (dice.Between(0, 9) < 7) {
@@ -53,34 +49,14 @@ QString Character(Dice& dice) {
 
 }  // namespace
 
-class RandomEventsTest : public QObject {
+class RandomEventsTest : public forms::testing::RandomEvents {
   Q_OBJECT
 
+ public:
+  RandomEventsTest() : RandomEvents(kDefaultSeed, kDefaultSteps, /*boxes=*/false) {}
+
  private slots:
-  void initTestCase() {
-    const forms::testing::RandomRun run =
-        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
-    seed_ = run.seed;
-    steps_ = run.steps;
-    trace_ = run.trace;
-  }
-
-  void cleanup() {
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-  }
-
-  void EveryTitleFollowsTheTicker() {
-    dice_.emplace(seed_);
-    OpenWindow();
-    if (QTest::currentTestFailed()) return;
-    for (step_ = 1; step_ <= steps_; ++step_) {
-      Step();
-      if (QTest::currentTestFailed()) return;
-    }
-    std::printf("random events: %d steps, %d ticks, %d clicks, %d windows\n", steps_, all_ticks_,
-                clicks_, windows_);
-  }
+  void EveryTitleFollowsTheTicker() { Run(); }
 
  protected:
   // Checks every title as the window is given it. A title written while the
@@ -113,10 +89,6 @@ class RandomEventsTest : public QObject {
   }
 
  private:
-  QByteArray Where(const QString& what) const {
-    return forms::testing::RunPlace(seed_, step_, action_, what);
-  }
-
   QString Focused() {
     QWidget* focus = QApplication::focusWidget();
     if (focus == WidgetOf(*window_, "Command1")) return QStringLiteral("Command1");
@@ -124,26 +96,25 @@ class RandomEventsTest : public QObject {
     return QStringLiteral("nothing");
   }
 
-  void OpenWindow() {
+  void OpenWindow() override {
     window_ = std::make_unique<Werbung>();
-    beat_ = dice_->Between(1, 2);
+    beat_ = dice().Between(1, 2);
     TimerOf(*window_, "Timer1").SetInterval(beat_);
     WindowOf(*window_)->installEventFilter(this);
-    window_->Show();
-    QVERIFY2(QTest::qWaitForWindowActive(WindowOf(*window_)), Where("window active").constData());
+    QVERIFY2(forms::testing::ShowActive(*window_), Where("window active").constData());
     clicked_ = false;
     ticks_ = 0;
     ++windows_;
+  }
+  void DiscardWindow() override { window_.reset(); }
+  QString Summary() const override {
+    return QStringLiteral("%1 ticks, %2 clicks, %3 windows").arg(all_ticks_).arg(clicks_).arg(windows_);
   }
 
   // Runs the event loop until `count` more ticks have come.
   void WaitForTicks(int count) {
     const int target = ticks_ + count;
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks_ < target && trouble_.isEmpty() && clock.elapsed() < kTickWait) {
-      QTest::qWait(1);
-    }
+    WaitUntil([&] { return ticks_ >= target || !trouble_.isEmpty(); }, kTickWait);
     FORMS_CHECK(ticks_ >= target || !trouble_.isEmpty(),
           QStringLiteral("%1 ticks came of %2 awaited").arg(count - (target - ticks_)).arg(count));
   }
@@ -155,7 +126,7 @@ class RandomEventsTest : public QObject {
 
   // Chooses the next step and does it, knowing which button holds the focus
   // afterwards and whether Command1 is pressed.
-  void Step() {
+  void Step() override {
     const QString focus = Focused();
     const QString other =
         focus == "Command1" ? QStringLiteral("Command2") : QStringLiteral("Command1");
@@ -163,13 +134,13 @@ class RandomEventsTest : public QObject {
     bool press = false;
     bool ends = false;
     std::function<void()> act;
-    const int kind = dice_->Between(0, 99);
+    const int kind = dice().Between(0, 99);
     if (kind < 18) {
       const char* const targets[] = {"Command1", "Command1", "Command2", "Werbung"};
-      const QString target = dice_->Pick(targets);
+      const QString target = dice().Pick(targets);
       QWidget* widget = WidgetOf(*window_, target.toStdString());
-      const QPoint at(dice_->Between(1, widget->width() - 2),
-                      dice_->Between(1, widget->height() - 2));
+      const QPoint at(dice().Between(1, widget->width() - 2),
+                      dice().Between(1, widget->height() - 2));
       action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
       if (target != "Werbung") focus_after = target;
       press = target == "Command1";
@@ -187,14 +158,14 @@ class RandomEventsTest : public QObject {
       press = focus == "Command1";
       act = [] { Key(Qt::Key_Space, QStringLiteral(" ")); };
     } else if (kind < 48) {
-      const QString character = Character(*dice_);
+      const QString character = Character(dice());
       action_ = QStringLiteral("types %1").arg(Shown(character));
       act = [character] {
         Key(KeyOf(character), character,
             character != character.toLower() ? Qt::ShiftModifier : Qt::NoModifier);
       };
     } else if (kind < 56) {
-      const int which = dice_->Between(0, 28);
+      const int which = dice().Between(0, 28);
       if (which < 26) {
         action_ = QStringLiteral("Ctrl+%1").arg(QChar(u'A' + which));
         act = [which] {
@@ -211,7 +182,7 @@ class RandomEventsTest : public QObject {
       }
     } else if (kind < 62) {
       QString commit;
-      for (int i = dice_->Between(1, 3); i > 0; --i) commit += Character(*dice_);
+      for (int i = dice().Between(1, 3); i > 0; --i) commit += Character(dice());
       action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
       act = [commit] {
         QInputMethodEvent event;
@@ -221,7 +192,7 @@ class RandomEventsTest : public QObject {
     } else if (kind < 72) {
       const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
                               Qt::Key_Down,   Qt::Key_Home, Qt::Key_End,   Qt::Key_F5};
-      const Qt::Key key = dice_->Pick(keys);
+      const Qt::Key key = dice().Pick(keys);
       action_ = QKeySequence(key).toString();
       // A push button moves the focus with the arrow keys as with Tab.
       if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -231,7 +202,7 @@ class RandomEventsTest : public QObject {
     } else if (kind < 95) {
       if (clicked_) {
         // Now and then long enough for the title to run empty.
-        const int ticks = dice_->Chance(0.05) ? dice_->Between(20, 90) : dice_->Between(1, 5);
+        const int ticks = dice().Chance(0.05) ? dice().Between(20, 90) : dice().Between(1, 5);
         action_ = QStringLiteral("waits for %1 ticks").arg(ticks);
         act = [this, ticks] { WaitForTicks(ticks); };
       } else {
@@ -240,7 +211,7 @@ class RandomEventsTest : public QObject {
         act = [this] { QTest::qWait(5 * beat_); };
       }
     } else if (kind < 98) {
-      const int beat = dice_->Between(1, 2);
+      const int beat = dice().Between(1, 2);
       action_ = QStringLiteral("sets Timer1's interval to %1 ms").arg(beat);
       act = [this, beat] {
         beat_ = beat;
@@ -251,7 +222,7 @@ class RandomEventsTest : public QObject {
       ends = true;
       act = [this] { WindowOf(*window_)->close(); };
     }
-    if (trace_) std::printf("seed %u, step %d (%s)\n", seed_, step_, qPrintable(action_));
+    Announce();
 
     const bool waits = action_.startsWith("waits");
     acting_ = !waits;
@@ -292,12 +263,6 @@ class RandomEventsTest : public QObject {
     FORMS_CHECK_EQUAL(Focused(), focus_after, "the focus");
   }
 
-  unsigned seed_ = kDefaultSeed;
-  int steps_ = kDefaultSteps;
-  bool trace_ = false;  // FORMS_TRACE prints every step.
-  int step_ = 0;
-  QString action_;
-  std::optional<Dice> dice_;
   std::unique_ptr<Werbung> window_;
   int beat_ = 1;
 
@@ -308,7 +273,6 @@ class RandomEventsTest : public QObject {
 
   bool acting_ = false;    // The test is sending input.
   bool pressing_ = false;  // That input presses Command1.
-  QString trouble_;        // What a title written meanwhile got wrong.
 
   int all_ticks_ = 0;
   int clicks_ = 0;
