@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
-
 #include <cstddef>
 #include <functional>
 #include <optional>

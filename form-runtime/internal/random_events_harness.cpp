@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-
 #include <cstdio>
 
 #include "../testing.h"

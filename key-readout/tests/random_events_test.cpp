@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <deque>
 #include <functional>
 #include <memory>  // std::unique_ptr
@@ -27,8 +26,8 @@
 using forms::testing::BoxClose;
 using forms::testing::Dice;
 using forms::testing::KeyOf;
-using forms::testing::ShownBox;
 using forms::testing::Shown;
+using forms::testing::ShownBox;
 using forms::testing::ToQString;
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;
@@ -209,8 +208,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     if (scripted()) {
       FORMS_CHECK_EQUAL(scripted()->Unanswered(), unanswered_before, "boxes without an answer");
       const std::vector<ShownBox>& shown = scripted()->Shown();
-      FORMS_CHECK_EQUAL(static_cast<int>(shown.size() - shown_before), static_cast<int>(seen_.size()),
-                  "boxes recorded");
+      FORMS_CHECK_EQUAL(static_cast<int>(shown.size() - shown_before),
+                        static_cast<int>(seen_.size()), "boxes recorded");
       for (std::size_t i = shown_before; i < shown.size(); ++i) {
         SeenBox& seen = seen_[i - shown_before];
         FORMS_CHECK(shown[i].kind == ShownBox::Kind::Message, "a message box");
@@ -275,7 +274,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   }
 
   void Check(const QStringList& named, bool ends) {
-    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()), "boxes shown");
+    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()),
+                      "boxes shown");
     for (int i = 0; i < named.size(); ++i) {
       const SeenBox& seen = seen_[i];
       ++boxes_seen_;

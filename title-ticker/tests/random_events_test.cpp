@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPushButton>
-
 #include <functional>
 #include <memory>  // std::unique_ptr
 
@@ -108,15 +107,19 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   }
   void DiscardWindow() override { window_.reset(); }
   QString Summary() const override {
-    return QStringLiteral("%1 ticks, %2 clicks, %3 windows").arg(all_ticks_).arg(clicks_).arg(windows_);
+    return QStringLiteral("%1 ticks, %2 clicks, %3 windows")
+        .arg(all_ticks_)
+        .arg(clicks_)
+        .arg(windows_);
   }
 
   // Runs the event loop until `count` more ticks have come.
   void WaitForTicks(int count) {
     const int target = ticks_ + count;
     WaitUntil([&] { return ticks_ >= target || !trouble_.isEmpty(); }, kTickWait);
-    FORMS_CHECK(ticks_ >= target || !trouble_.isEmpty(),
-          QStringLiteral("%1 ticks came of %2 awaited").arg(count - (target - ticks_)).arg(count));
+    FORMS_CHECK(
+        ticks_ >= target || !trouble_.isEmpty(),
+        QStringLiteral("%1 ticks came of %2 awaited").arg(count - (target - ticks_)).arg(count));
   }
 
   static void Key(Qt::Key key, const QString& text = QString(),
@@ -257,7 +260,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     const QString shown = WindowOf(*window_)->windowTitle();
     FORMS_CHECK_EQUAL(shown, caption, "the title shown");
     FORMS_CHECK(caption == kGreeting || kLine.endsWith(caption),
-          "the title is neither the greeting nor a suffix of the line: " + Shown(caption));
+                "the title is neither the greeting nor a suffix of the line: " + Shown(caption));
     FORMS_CHECK_EQUAL(caption, clicked_ ? kLine.mid(ticks_) : kGreeting, "the title");
     FORMS_CHECK_EQUAL(TimerOf(*window_, "Timer1").Enabled(), clicked_, "Timer1 on");
     FORMS_CHECK_EQUAL(Focused(), focus_after, "the focus");
