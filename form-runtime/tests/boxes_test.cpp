@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "form-runtime/random_run.h"
 #include "form-runtime/text.h"
 #include "test_form.h"
 
@@ -34,7 +35,7 @@ class BoxesTest : public forms::testing::FormTest {
     QTest::addColumn<int>("style");
     QTest::addColumn<bool>("has_title");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("close_by");  // 0 Enter, 1 Escape, 2 the close button.
+    QTest::addColumn<int>("close_by");  // A forms::testing::BoxClose.
     QTest::addColumn<QString>("shown_text");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("shown_title");
@@ -77,9 +78,7 @@ class BoxesTest : public forms::testing::FormTest {
     seen.icon = QMessageBox::Icon(-1);
     forms::testing::WhenModalBoxShows([&](QWidget* box) {
       seen = forms::testing::ReadBox(box);
-      if (close_by == 0) QTest::keyClick(box, Qt::Key_Return);
-      if (close_by == 1) QTest::keyClick(box, Qt::Key_Escape);
-      if (close_by == 2) box->close();
+      forms::testing::CloseBox(box, forms::testing::BoxClose(close_by));
     });
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
     QCOMPARE(result, 1);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "form-runtime/random_run.h"
 #include "form-runtime/testing.h"
 #include "form-runtime/window_fixture.h"
 #include "letter_f_pixels.h"
@@ -412,9 +413,9 @@ class TextformateTest : public forms::testing::WindowTest {
 
   void RealReadoutBoxClosesOnceWhicheverWay_data() {
     QTest::addColumn<int>("way");
-    QTest::newRow("Enter") << 0;
-    QTest::newRow("Escape") << 1;
-    QTest::newRow("close button") << 2;
+    QTest::newRow("Enter") << int(forms::testing::BoxClose::Enter);
+    QTest::newRow("Escape") << int(forms::testing::BoxClose::Escape);
+    QTest::newRow("close button") << int(forms::testing::BoxClose::CloseButton);
   }
   void RealReadoutBoxClosesOnceWhicheverWay() {
     QFETCH(int, way);
@@ -430,9 +431,7 @@ class TextformateTest : public forms::testing::WindowTest {
       icon = box->icon();
       buttons = box->buttons().size();
       label_while_open = Label1Text();
-      if (way == 0) QTest::keyClick(box, Qt::Key_Return);
-      if (way == 1) QTest::keyClick(box, Qt::Key_Escape);
-      if (way == 2) box->close();
+      forms::testing::CloseBox(box, forms::testing::BoxClose(way));
     });
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(Label1Text(), QStringLiteral("12345 "));
