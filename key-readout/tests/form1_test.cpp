@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>  // std::unique_ptr
+#include <optional>
 
 #include "form-runtime/testing.h"
 #include "form-runtime/window_fixture.h"
@@ -198,36 +199,22 @@ class Form1Test : public forms::testing::WindowTest {
     QFETCH(int, key);
     QFETCH(QString, shown);
     QPushButton* button = Command1Of(*window_);
-    bool seen = false;
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QList<QAbstractButton*> box_buttons;
+    std::optional<forms::testing::RealBox> seen;
     int boxes_after_second_key = -1;
-    forms::testing::WhenModalBoxShows([&](QWidget* shown_box) {
-      auto* box = qobject_cast<QMessageBox*>(shown_box);
-      if (box == nullptr) return;
-      seen = true;
-      text = box->text();
-      title = box->windowTitle();
-      icon = box->icon();
-      box_buttons = box->buttons();
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      seen = forms::testing::ReadBox(box);
       QTest::keyClick(button, Qt::Key_B);
       QCoreApplication::processEvents();
-      boxes_after_second_key = 0;
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
-          ++boxes_after_second_key;
-        }
-      }
+      boxes_after_second_key = forms::testing::VisibleBoxes();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QTest::keyClick(button, Qt::Key(key));
 
-    QVERIFY(seen);
-    QCOMPARE(text, shown);
-    QCOMPARE(title, QStringLiteral("Vandrel"));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(box_buttons.size(), 1);
+    QVERIFY(seen && !seen->input);
+    QCOMPARE(seen->text, shown);
+    QCOMPARE(seen->title, QStringLiteral("Vandrel"));
+    QCOMPARE(seen->icon, QMessageBox::NoIcon);
+    QCOMPARE(seen->buttons.size(), 1);
     QCOMPARE(boxes_after_second_key, 1);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));

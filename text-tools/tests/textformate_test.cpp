@@ -419,27 +419,21 @@ class TextformateTest : public forms::testing::WindowTest {
   }
   void RealReadoutBoxClosesOnceWhicheverWay() {
     QFETCH(int, way);
-    QString title, text, label_while_open;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    forms::testing::WhenModalBoxShows([&](QWidget* shown) {
-      auto* box = qobject_cast<QMessageBox*>(shown);
-      title = box->windowTitle();
-      text = box->text();
-      format = box->textFormat();
-      icon = box->icon();
-      buttons = box->buttons().size();
+    forms::testing::RealBox seen;
+    QString label_while_open;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      seen = forms::testing::ReadBox(box);
       label_while_open = Label1Text();
       forms::testing::CloseBox(box, forms::testing::BoxClose(way));
     });
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(Label1Text(), QStringLiteral("12345 "));
-    QCOMPARE(title, QString::fromUtf8("Länge auslesen"));
-    QCOMPARE(text, QString(kReadoutOf8).replace(u'\r', u'\n'));
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, 1);
+    QVERIFY(!seen.input);
+    QCOMPARE(seen.title, QString::fromUtf8("Länge auslesen"));
+    QCOMPARE(seen.text, QString(kReadoutOf8).replace(u'\r', u'\n'));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons.size(), 1);
     QCOMPARE(label_while_open, QStringLiteral("12345 DM"));
     QTRY_VERIFY(QApplication::activeWindow() == WindowOf(*window_));
     // The window got its activation back, and the field its focus-in: no
