@@ -102,91 +102,124 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     return QStringLiteral("Taste ") + named + QStringLiteral(" Gedrückt");
   }
 
-  // Chooses the next step and does it; `named` collects the characters that
-  // reach the window, each to be named by one box.
-  void Step() override {
+  // What a step is to do: its action, the characters that reach the
+  // window, each to be named by one box, and whether it ends the program.
+  struct Planned {
+    std::function<void()> act;
     QStringList named;
     bool ends = false;
-    std::function<void()> act;
-    const int kind = dice().Between(0, 99);
-    if (kind < 40) {
-      const Typed typed = Character(dice());
-      action_ = QStringLiteral("types %1").arg(Shown(typed.text));
-      named << typed.named;
-      // Space presses the focused button too, which ends the program.
-      ends = typed.text == " ";
-      act = [typed] {
-        const Qt::KeyboardModifiers modifiers =
-            typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), KeyOf(typed.text),
-                            typed.text, modifiers);
-      };
-    } else if (kind < 55) {
-      // Keys that type a control character.
-      const int which = dice().Between(0, 29);
-      Qt::Key key = Qt::Key(Qt::Key_A + which);
-      QString text(QChar(static_cast<char16_t>(which + 1)));
-      Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
-      if (which >= 26) {
-        const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter};
-        const char* texts[] = {"\b", "\r", "\x1b", "\r"};
-        key = keys[which - 26];
-        text = QString::fromLatin1(texts[which - 26]);
-        modifiers = Qt::NoModifier;
-      }
-      action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
-      named << text;
-      act = [key, text, modifiers] {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
-      };
-    } else if (kind < 65) {
-      QString commit;
-      for (int i = dice().Between(1, 3); i > 0; --i) {
-        const Typed typed = Character(dice());
-        commit += typed.text;
-        named << typed.named;
-      }
-      action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
-      act = [commit] {
-        QInputMethodEvent event;
-        event.setCommitString(commit);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
-      };
-    } else if (kind < 85) {
-      // Keys that type nothing.
-      const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
-                              Qt::Key_Right, Qt::Key_Up,      Qt::Key_Down,     Qt::Key_Home,
-                              Qt::Key_End,   Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Insert,
-                              Qt::Key_F1,    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_CapsLock};
-      const Qt::Key key = dice().Pick(keys);
-      const Qt::KeyboardModifiers modifiers =
-          key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
-      action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
-      act = [key, modifiers] {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), modifiers);
-      };
-    } else if (kind < 96) {
-      const char* const targets[] = {"Label1", "Label2", "Label3", "Form1", "Command1"};
-      const char* target = dice().Pick(targets);
-      if (QString(target) == "Command1" && !dice().Chance(0.2)) target = "Form1";
-      QWidget* widget = WidgetOf(*window_, target);
-      const QPoint at(dice().Between(1, widget->width() - 2),
-                      dice().Between(1, widget->height() - 2));
-      action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
-      ends = QString(target) == "Command1";
-      act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
-    } else if (kind < 99) {
-      action_ = QStringLiteral("waits");
-      act = [] { QTest::qWait(1); };
-    } else {
-      action_ = QStringLiteral("closes the window");
-      ends = true;
-      act = [this] { WindowOf(*window_)->close(); };
-    }
+  };
+  struct StepKind {
+    int weight;
+    Planned (RandomEventsTest::*plan)();
+  };
+
+  // Chooses the next step and does it.
+  void Step() override {
+    // clang-format off
+    static const StepKind kSteps[] = {
+        {40, &RandomEventsTest::TypeCharacter},
+        {15, &RandomEventsTest::PressControlKey},
+        {10, &RandomEventsTest::CommitByInputMethod},
+        {20, &RandomEventsTest::PressKeyThatTypesNothing},
+        {11, &RandomEventsTest::Click},
+        {3,  &RandomEventsTest::Wait},
+        {1,  &RandomEventsTest::CloseTheWindow},
+    };
+    // clang-format on
+    const Planned planned = (this->*forms::testing::PickWeighted(dice(), kSteps).plan)();
     Announce();
-    Perform(named, act);
+    Perform(planned.named, planned.act);
     if (QTest::currentTestFailed()) return;
-    Check(named, ends);
+    Check(planned.named, planned.ends);
+  }
+
+  Planned TypeCharacter() {
+    const Typed typed = Character(dice());
+    action_ = QStringLiteral("types %1").arg(Shown(typed.text));
+    // Space presses the focused button too, which ends the program.
+    return {[typed] {
+              const Qt::KeyboardModifiers modifiers =
+                  typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
+              QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), KeyOf(typed.text),
+                                  typed.text, modifiers);
+            },
+            {typed.named},
+            typed.text == " "};
+  }
+
+  // Keys that type a control character.
+  Planned PressControlKey() {
+    const int which = dice().Between(0, 29);
+    Qt::Key key = Qt::Key(Qt::Key_A + which);
+    QString text(QChar(static_cast<char16_t>(which + 1)));
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (which >= 26) {
+      const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter};
+      const char* texts[] = {"\b", "\r", "\x1b", "\r"};
+      key = keys[which - 26];
+      text = QString::fromLatin1(texts[which - 26]);
+      modifiers = Qt::NoModifier;
+    }
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    return {[key, text, modifiers] {
+              QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
+            },
+            {text}};
+  }
+
+  Planned CommitByInputMethod() {
+    QString commit;
+    QStringList named;
+    for (int i = dice().Between(1, 3); i > 0; --i) {
+      const Typed typed = Character(dice());
+      commit += typed.text;
+      named << typed.named;
+    }
+    action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
+    return {[commit] {
+              QInputMethodEvent event;
+              event.setCommitString(commit);
+              QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+            },
+            named};
+  }
+
+  Planned PressKeyThatTypesNothing() {
+    const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
+                            Qt::Key_Right, Qt::Key_Up,      Qt::Key_Down,     Qt::Key_Home,
+                            Qt::Key_End,   Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Insert,
+                            Qt::Key_F1,    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_CapsLock};
+    const Qt::Key key = dice().Pick(keys);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    return {[key, modifiers] {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), modifiers);
+    }};
+  }
+
+  Planned Click() {
+    const char* const targets[] = {"Label1", "Label2", "Label3", "Form1", "Command1"};
+    const char* target = dice().Pick(targets);
+    if (QString(target) == "Command1" && !dice().Chance(0.2)) target = "Form1";
+    QWidget* widget = WidgetOf(*window_, target);
+    const QPoint at(dice().Between(1, widget->width() - 2),
+                    dice().Between(1, widget->height() - 2));
+    action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
+    return {[widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); },
+            {},
+            QString(target) == "Command1"};
+  }
+
+  Planned Wait() {
+    action_ = QStringLiteral("waits");
+    return {[] { QTest::qWait(1); }};
+  }
+
+  Planned CloseTheWindow() {
+    action_ = QStringLiteral("closes the window");
+    return {[this] { WindowOf(*window_)->close(); }, {}, true};
   }
 
   void Perform(const QStringList& named, const std::function<void()>& act) {
