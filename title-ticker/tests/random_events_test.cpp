@@ -127,120 +127,168 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
   }
 
-  // Chooses the next step and does it, knowing which button holds the focus
-  // afterwards and whether Command1 is pressed.
+  // What a step is to do: its action, which button holds the focus
+  // afterwards, and whether it presses Command1 or ends the program.
+  struct Planned {
+    std::function<void()> act;
+    QString focus_after;
+    bool press = false;
+    bool ends = false;
+  };
+  // A kind of step: chooses what to do with the focus on `focus`, `other`
+  // being the other button.
+  struct StepKind {
+    int weight;
+    void (RandomEventsTest::*plan)(const QString& focus, const QString& other, Planned& planned);
+  };
+
+  // Chooses the next step and does it.
   void Step() override {
+    // clang-format off
+    static const StepKind kSteps[] = {
+        {18, &RandomEventsTest::Click},
+        {5,  &RandomEventsTest::PressTab},
+        {5,  &RandomEventsTest::PressShiftTab},
+        {4,  &RandomEventsTest::PressSpace},
+        {16, &RandomEventsTest::TypeCharacter},
+        {8,  &RandomEventsTest::PressControlKey},
+        {6,  &RandomEventsTest::CommitByInputMethod},
+        {10, &RandomEventsTest::PressCursorKey},
+        {23, &RandomEventsTest::Wait},
+        {3,  &RandomEventsTest::ChangeTheInterval},
+        {2,  &RandomEventsTest::CloseTheWindow},
+    };
+    // clang-format on
     const QString focus = Focused();
     const QString other =
         focus == "Command1" ? QStringLiteral("Command2") : QStringLiteral("Command1");
-    QString focus_after = focus;
-    bool press = false;
-    bool ends = false;
-    std::function<void()> act;
-    const int kind = dice().Between(0, 99);
-    if (kind < 18) {
-      const char* const targets[] = {"Command1", "Command1", "Command2", "Werbung"};
-      const QString target = dice().Pick(targets);
-      QWidget* widget = WidgetOf(*window_, target.toStdString());
-      const QPoint at(dice().Between(1, widget->width() - 2),
-                      dice().Between(1, widget->height() - 2));
-      action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
-      if (target != "Werbung") focus_after = target;
-      press = target == "Command1";
-      act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
-    } else if (kind < 28) {
-      const bool forward = kind < 23;
-      action_ = forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
-      focus_after = other;
-      act = [forward] {
-        Key(forward ? Qt::Key_Tab : Qt::Key_Backtab, QString(),
-            forward ? Qt::NoModifier : Qt::ShiftModifier);
-      };
-    } else if (kind < 32) {
-      action_ = QStringLiteral("Space on %1").arg(focus);
-      press = focus == "Command1";
-      act = [] { Key(Qt::Key_Space, QStringLiteral(" ")); };
-    } else if (kind < 48) {
-      const QString character = Character(dice());
-      action_ = QStringLiteral("types %1").arg(Shown(character));
-      act = [character] {
-        Key(KeyOf(character), character,
-            character != character.toLower() ? Qt::ShiftModifier : Qt::NoModifier);
-      };
-    } else if (kind < 56) {
-      const int which = dice().Between(0, 28);
-      if (which < 26) {
-        action_ = QStringLiteral("Ctrl+%1").arg(QChar(u'A' + which));
-        act = [which] {
-          Key(Qt::Key(Qt::Key_A + which), QString(QChar(static_cast<char16_t>(which + 1))),
-              Qt::ControlModifier);
-        };
-      } else {
-        const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace};
-        const char* texts[] = {"\r", "\x1b", "\b"};
-        action_ = QKeySequence(keys[which - 26]).toString();
-        act = [key = keys[which - 26], text = QString::fromLatin1(texts[which - 26])] {
-          Key(key, text);
-        };
-      }
-    } else if (kind < 62) {
-      QString commit;
-      for (int i = dice().Between(1, 3); i > 0; --i) commit += Character(dice());
-      action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
-      act = [commit] {
-        QInputMethodEvent event;
-        event.setCommitString(commit);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
-      };
-    } else if (kind < 72) {
-      const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                              Qt::Key_Down,   Qt::Key_Home, Qt::Key_End,   Qt::Key_F5};
-      const Qt::Key key = dice().Pick(keys);
-      action_ = QKeySequence(key).toString();
-      // A push button moves the focus with the arrow keys as with Tab.
-      if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-        focus_after = other;
-      }
-      act = [key] { Key(key); };
-    } else if (kind < 95) {
-      if (clicked_) {
-        // Now and then long enough for the title to run empty.
-        const int ticks = dice().Chance(0.05) ? dice().Between(20, 90) : dice().Between(1, 5);
-        action_ = QStringLiteral("waits for %1 ticks").arg(ticks);
-        act = [this, ticks] { WaitForTicks(ticks); };
-      } else {
-        // Nothing can be polled for a tick that must not come: wait five beats.
-        action_ = QStringLiteral("waits without a click");
-        act = [this] { QTest::qWait(5 * beat_); };
-      }
-    } else if (kind < 98) {
-      const int beat = dice().Between(1, 2);
-      action_ = QStringLiteral("sets Timer1's interval to %1 ms").arg(beat);
-      act = [this, beat] {
-        beat_ = beat;
-        TimerOf(*window_, "Timer1").SetInterval(beat);
-      };
-    } else {
-      action_ = QStringLiteral("closes the window");
-      ends = true;
-      act = [this] { WindowOf(*window_)->close(); };
-    }
+    Planned planned;
+    planned.focus_after = focus;
+    (this->*forms::testing::PickWeighted(dice(), kSteps).plan)(focus, other, planned);
     Announce();
 
     const bool waits = action_.startsWith("waits");
     acting_ = !waits;
-    pressing_ = press;
-    act();
+    pressing_ = planned.press;
+    planned.act();
     acting_ = false;
     pressing_ = false;
     if (QTest::currentTestFailed()) return;
-    if (press) {
+    if (planned.press) {
       clicked_ = true;
       ticks_ = 0;
       ++clicks_;
     }
     FORMS_CHECK(trouble_.isEmpty(), trouble_);
-    Check(focus_after, ends);
+    Check(planned.focus_after, planned.ends);
+  }
+
+  void Click(const QString&, const QString&, Planned& planned) {
+    const char* const targets[] = {"Command1", "Command1", "Command2", "Werbung"};
+    const QString target = dice().Pick(targets);
+    QWidget* widget = WidgetOf(*window_, target.toStdString());
+    const QPoint at(dice().Between(1, widget->width() - 2),
+                    dice().Between(1, widget->height() - 2));
+    action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
+    if (target != "Werbung") planned.focus_after = target;
+    planned.press = target == "Command1";
+    planned.act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
+  }
+
+  void PressTab(const QString&, const QString& other, Planned& planned) {
+    action_ = QStringLiteral("Tab");
+    planned.focus_after = other;
+    planned.act = [] { Key(Qt::Key_Tab); };
+  }
+
+  void PressShiftTab(const QString&, const QString& other, Planned& planned) {
+    action_ = QStringLiteral("Shift+Tab");
+    planned.focus_after = other;
+    planned.act = [] { Key(Qt::Key_Backtab, QString(), Qt::ShiftModifier); };
+  }
+
+  void PressSpace(const QString& focus, const QString&, Planned& planned) {
+    action_ = QStringLiteral("Space on %1").arg(focus);
+    planned.press = focus == "Command1";
+    planned.act = [] { Key(Qt::Key_Space, QStringLiteral(" ")); };
+  }
+
+  void TypeCharacter(const QString&, const QString&, Planned& planned) {
+    const QString character = Character(dice());
+    action_ = QStringLiteral("types %1").arg(Shown(character));
+    planned.act = [character] {
+      Key(KeyOf(character), character,
+          character != character.toLower() ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+  }
+
+  void PressControlKey(const QString&, const QString&, Planned& planned) {
+    const int which = dice().Between(0, 28);
+    if (which < 26) {
+      action_ = QStringLiteral("Ctrl+%1").arg(QChar(u'A' + which));
+      planned.act = [which] {
+        Key(Qt::Key(Qt::Key_A + which), QString(QChar(static_cast<char16_t>(which + 1))),
+            Qt::ControlModifier);
+      };
+    } else {
+      const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace};
+      const char* texts[] = {"\r", "\x1b", "\b"};
+      action_ = QKeySequence(keys[which - 26]).toString();
+      planned.act = [key = keys[which - 26], text = QString::fromLatin1(texts[which - 26])] {
+        Key(key, text);
+      };
+    }
+  }
+
+  void CommitByInputMethod(const QString&, const QString&, Planned& planned) {
+    QString commit;
+    for (int i = dice().Between(1, 3); i > 0; --i) commit += Character(dice());
+    action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
+    planned.act = [commit] {
+      QInputMethodEvent event;
+      event.setCommitString(commit);
+      QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+  }
+
+  void PressCursorKey(const QString&, const QString& other, Planned& planned) {
+    const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                            Qt::Key_Down,   Qt::Key_Home, Qt::Key_End,   Qt::Key_F5};
+    const Qt::Key key = dice().Pick(keys);
+    action_ = QKeySequence(key).toString();
+    // A push button moves the focus with the arrow keys as with Tab.
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+      planned.focus_after = other;
+    }
+    planned.act = [key] { Key(key); };
+  }
+
+  void Wait(const QString&, const QString&, Planned& planned) {
+    if (clicked_) {
+      // Now and then long enough for the title to run empty.
+      const int ticks = dice().Chance(0.05) ? dice().Between(20, 90) : dice().Between(1, 5);
+      action_ = QStringLiteral("waits for %1 ticks").arg(ticks);
+      planned.act = [this, ticks] { WaitForTicks(ticks); };
+    } else {
+      // Nothing can be polled for a tick that must not come: wait five beats.
+      action_ = QStringLiteral("waits without a click");
+      planned.act = [this] { QTest::qWait(5 * beat_); };
+    }
+  }
+
+  void ChangeTheInterval(const QString&, const QString&, Planned& planned) {
+    const int beat = dice().Between(1, 2);
+    action_ = QStringLiteral("sets Timer1's interval to %1 ms").arg(beat);
+    planned.act = [this, beat] {
+      beat_ = beat;
+      TimerOf(*window_, "Timer1").SetInterval(beat);
+    };
+  }
+
+  void CloseTheWindow(const QString&, const QString&, Planned& planned) {
+    action_ = QStringLiteral("closes the window");
+    planned.ends = true;
+    planned.act = [this] { WindowOf(*window_)->close(); };
   }
 
   void Check(const QString& focus_after, bool ends) {
