@@ -12,9 +12,11 @@
 
 inline void UseProgramSettings(QTranslator& translator) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  QFont font(QStringLiteral("Sans Serif"));
+  const QString face = QStringLiteral("Liberation Sans");
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), face);
+  QFont font(face);
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8);
+  font.setPointSizeF(7.5);
   QApplication::setFont(font);
   if (translator.load(QStringLiteral("qtbase_de"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -27,10 +27,44 @@ void OnEndingSignal(int signal_number) {
   [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &number, 1);
 }
 
+// Control tables are laid out for a small sans-serif face with Arial's
+// widths. Liberation Sans has them, and at 7.5 points every stored caption
+// and start text shows whole in its box; the desktop's default face is wider
+// and cuts texts off. A font setting that names "MS Sans Serif" means the
+// same face.
+void UseTableFace() {
+  const QString face = QStringLiteral("Liberation Sans");
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), face);
+  QFont font(face);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(7.5);
+  // Latin text needs no shaping; skipping it makes the layout of a long
+  // text in a box markedly cheaper. Scripts that need shaping still get it.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  QApplication::setFont(font);
+}
+
+// The windows' stored places and the runtime's handling of title bars need
+// X11, which Wayland does not offer to clients: where an X server is there,
+// the programs use it, also on desktops that offer Wayland too, and fall back
+// to Wayland if it cannot be reached. A platform the user chose, in
+// QT_QPA_PLATFORM or with -platform, wins.
+void PreferX11WhereThere() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  }
+}
+
+// Runs before the application, which reads the platform when it is made.
+struct PlatformChoice {
+  PlatformChoice() { PreferX11WhereThere(); }
+};
+
 }  // namespace
 
 struct Application::State {
   State(int& argc, char** argv) : application(argc, argv) {}
+  PlatformChoice platform_choice;
   QApplication application;
   QTranslator translator;
   int ending_signal = 0;
@@ -42,15 +76,7 @@ Application::Application(int& argc, char** argv, std::u32string_view title)
   // the runtime keeps the title itself.
   internal::ApplicationTitle() = title;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  // Control tables are laid out for a small sans-serif face; the desktop's
-  // larger default would cut the texts off in their boxes.
-  QFont font(QStringLiteral("Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8);
-  // Latin text needs no shaping; skipping it makes the layout of a long
-  // text in a box markedly cheaper. Scripts that need shaping still get it.
-  font.setStyleStrategy(QFont::PreferNoShaping);
-  QApplication::setFont(font);
+  UseTableFace();
   // The toolkit's own texts in German, whatever the system's locale; the
   // program runs in English where the translation is missing.
   if (state_->translator.load(QStringLiteral("qtbase_de"),
