@@ -1,6 +1,6 @@
 """Reads Morlingo's accessible tree through AT-SPI, as a screen reader does,
 and checks what it would announce: one check per argument, "window",
-"readout" or "input". Exits non-zero with a message on the first mismatch."""
+"readout" or "input"; "text NAME" prints the text of a text box. Exits non-zero with a message on the first mismatch."""
 
 import sys
 import time
@@ -118,9 +118,22 @@ def check_input():
         fail(f"the input box's buttons are {buttons}")
 
 
+def print_text(name):
+    """Prints the text of the window's text box of that accessible name."""
+    window = find_top_level("frame", "Text formatieren")
+    for control in showing_children(window):
+        if control.getRoleName() == "text" and control.name == name:
+            print(text_of(control))
+            return
+    fail(f"no text box {name!r} in the window")
+
+
 CHECKS = {"window": check_window, "readout": check_readout, "input": check_input}
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "text":
+        print_text(sys.argv[2])
+        sys.exit(0)
     if len(sys.argv) != 2 or sys.argv[1] not in CHECKS:
         fail(f"usage: {sys.argv[0]} {'|'.join(CHECKS)}")
     CHECKS[sys.argv[1]]()
