@@ -386,6 +386,14 @@ std::optional<std::u32string> TypedText(const QKeyEvent& event) {
   return text;
 }
 
+// Whether a key carries Ctrl, Alt or Super with text of its own: such a key
+// types no printable character, whatever its text says. AltGr is no such
+// modifier; the characters it types come as plain text.
+bool TypesWithModifier(const QKeyEvent& event) {
+  return (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+         !event.text().isEmpty();
+}
+
 // The typed characters that go into a text box: printable ones and Enter's
 // line break. Backspace, Escape and Ctrl+letters type control characters
 // that insert nothing.
@@ -524,21 +532,35 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
 
 bool FormWindow::FilterKey(QWidget* control, QKeyEvent* event) {
   if (BoxIsOpen()) return true;
+  auto* editor = dynamic_cast<TextEditor*>(control);
+  // Under Ctrl, Alt or Super a key types a control character or nothing, yet
+  // the toolkit's boxes would insert the key's own text past CharTyped and
+  // MaxLength; a text box gets such a key without its text.
+  const bool without_text = editor != nullptr && TypesWithModifier(*event);
+  const QString text_going_on = without_text ? QString() : event->text();
   const std::optional<std::u32string> typed = TypedText(*event);
-  if (!typed) return false;
+  if (!typed) {
+    if (!without_text) return false;
+    QKeyEvent bare(event->type(), event->key(), event->modifiers(), text_going_on,
+                   event->isAutoRepeat(), event->count());
+    resending_ = true;
+    QCoreApplication::sendEvent(control, &bare);
+    resending_ = false;
+    return true;
+  }
   KeyReleaseWatch release(*event);
   const std::u32string kept = RunCharTyped(control, *typed);
-  auto* editor = dynamic_cast<TextEditor*>(control);
   if (editor != nullptr && !editor->AcceptsInsertion(InsertedByKeys(kept))) return true;
   if (kept == *typed) {
-    if (!release.released()) return false;
+    if (!release.released() && !without_text) return false;
     // The keystroke goes on whole, so that a button pressed by it is also
     // released and clicks, rather than staying down.
-    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), event->text());
+    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), text_going_on,
+                    event->isAutoRepeat(), event->count());
+    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), text_going_on);
     resending_ = true;
     QCoreApplication::sendEvent(control, &press);
-    if (control->isVisible()) QCoreApplication::sendEvent(control, &lift);
+    if (release.released() && control->isVisible()) QCoreApplication::sendEvent(control, &lift);
     resending_ = false;
     return true;
   }

@@ -80,6 +80,18 @@ bool TextEditor::AcceptsInsertion(std::u32string_view inserted) const {
                                  InsertedLength(inserted, multi_line_), max_length_);
 }
 
+bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) const {
+  const int length = RuntimeLength(RawText());
+  const int selected = moved_within ? SelLength() : 0;
+  if (!WithinPasteLimit(length, selected, dropped, multi_line_)) return false;
+  if (forms::AcceptsInsertion(length, selected, InsertedLength(dropped, multi_line_),
+                              max_length_)) {
+    return true;
+  }
+  Beep();
+  return false;
+}
+
 void TextEditor::Enter() {
   if (holds_focus_) return;
   holds_focus_ = true;
@@ -139,8 +151,13 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
 
 }  // namespace
 
-LinePasteGuard::LinePasteGuard(QLineEdit* box, std::function<bool(std::u32string_view)> accepts)
-    : QObject(box), box_(box), accepts_(std::move(accepts)) {
+LinePasteGuard::LinePasteGuard(
+    QLineEdit* box, std::function<bool(std::u32string_view)> accepts,
+    std::function<bool(std::u32string_view, bool moved_within)> accepts_drop)
+    : QObject(box),
+      box_(box),
+      accepts_(std::move(accepts)),
+      accepts_drop_(std::move(accepts_drop)) {
   box->installEventFilter(this);
 }
 
@@ -197,7 +214,8 @@ void LinePasteGuard::Drop(QDropEvent* event) {
   }
   const std::u32string dropped = FromQString(event->mimeData()->text());
   const std::u32string text = WithoutLineBreaks(dropped);
-  if (text.empty() || !accepts_(text)) {
+  const bool moved_within = event->source() == box_ && event->dropAction() == Qt::MoveAction;
+  if (text.empty() || !(accepts_drop_ ? accepts_drop_(text, moved_within) : accepts_(text))) {
     event->ignore();
     return;
   }
@@ -218,7 +236,11 @@ LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEdito
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
-  new LinePasteGuard(this, [this](std::u32string_view text) { return AcceptsPaste(text); });
+  new LinePasteGuard(
+      this, [this](std::u32string_view text) { return AcceptsPaste(text); },
+      [this](std::u32string_view text, bool moved_within) {
+        return AcceptsDrop(text, moved_within);
+      });
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
@@ -284,6 +306,26 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
 
 bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
   return source != nullptr && source->hasText();
+}
+
+void MemoBox::dropEvent(QDropEvent* event) {
+  // The toolkit takes every drop with text and leaves the refusal to
+  // insertFromMimeData, too late: the drag's source would then delete the
+  // text it moved. A refused drop is ignored, so the source keeps it.
+  const QMimeData* data = event->mimeData();
+  if (data != nullptr && data->hasText() && !isReadOnly()) {
+    const bool moved_within = event->dropAction() == Qt::MoveAction &&
+                              (event->source() == this || event->source() == viewport());
+    const std::u32string text = FromQString(data->text());
+    if (text.empty() || !AcceptsDrop(text, moved_within)) {
+      QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
+      QPlainTextEdit::dragLeaveEvent(&leave);
+      event->setDropAction(Qt::IgnoreAction);
+      event->ignore();
+      return;
+    }
+  }
+  QPlainTextEdit::dropEvent(event);
 }
 
 void MemoBox::insertFromMimeData(const QMimeData* source) {

@@ -41,6 +41,10 @@ class TextEditor {
   /// Whether a paste or drop of `inserted` may go in: within MaxLength and
   /// leaving no more than kPasteLimit characters. Beeps when it leaves more.
   bool AcceptsPaste(std::u32string_view inserted) const;
+  /// Whether a drop of `dropped` may go in, by the rules of a paste; a drop
+  /// replaces no selection unless it moves text inside the box. Beeps when
+  /// it is refused.
+  bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
 
   /// The box becomes, or stops being, its window's focused control.
   void Enter();
@@ -73,7 +77,9 @@ bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bo
 /// breaks are joined; `accepts` decides whether the text may go in.
 class LinePasteGuard : public QObject {
  public:
-  LinePasteGuard(QLineEdit* box, std::function<bool(std::u32string_view)> accepts);
+  /// `accepts_drop`, if given, decides on drops in place of `accepts`.
+  LinePasteGuard(QLineEdit* box, std::function<bool(std::u32string_view)> accepts,
+                 std::function<bool(std::u32string_view, bool moved_within)> accepts_drop = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +91,7 @@ class LinePasteGuard : public QObject {
 
   QLineEdit* box_;
   std::function<bool(std::u32string_view)> accepts_;
+  std::function<bool(std::u32string_view, bool moved_within)> accepts_drop_;
   bool resending_ = false;
 };
 
@@ -114,6 +121,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
+  void dropEvent(QDropEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
