@@ -44,21 +44,25 @@ int TextEditor::SelLength() const {
 }
 
 void TextEditor::SetSelStart(int start) {
+  // One walk finds the start in the toolkit's text and, where it fell inside
+  // a CR LF pair or past the end, the runtime's start it moved to.
   const QString raw = RawText();
-  const int editor_start = ToEditorPosition(raw, std::max(start, 0));
-  stored_start_ = ToRuntimePosition(raw, editor_start);
+  const EditorPlace place =
+      WalkEditorText(raw, std::numeric_limits<int>::max(), std::max(start, 0));
+  stored_start_ = place.runtime;
   stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(editor_start, editor_start);
+  if (holds_focus_) SetRawSelection(place.index, place.index);
 }
 
 void TextEditor::SetSelLength(int length) {
   const QString raw = RawText();
   const int start = SelStart();
-  const int editor_start = ToEditorPosition(raw, start);
-  const int editor_end = ToEditorPosition(raw, start + std::max(length, 0));
+  const int no_limit = std::numeric_limits<int>::max();
+  const EditorPlace from = WalkEditorText(raw, no_limit, start);
+  const EditorPlace to = WalkEditorText(raw, no_limit, start + std::max(length, 0), from);
   stored_start_ = start;
-  stored_length_ = ToRuntimePosition(raw, editor_end) - start;
-  if (holds_focus_) SetRawSelection(editor_start, editor_end);
+  stored_length_ = to.runtime - start;
+  if (holds_focus_) SetRawSelection(from.index, to.index);
 }
 
 bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bool multi_line) {
