@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "form-runtime/testing.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/testing.h"
+#include "textformate.h"
 
 namespace {
 

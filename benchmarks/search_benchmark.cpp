@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "text-tools/text_search.h"
+#include "text_search.h"
 
 namespace {
 

@@ -1,0 +1,102 @@
+#include "key_input.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "char_typed.h"
+#include "form_window.h"
+#include "insertion_check.h"
+#include "key_mapping.h"
+#include "own_events.h"
+#include "qt_text.h"
+#include "text_boxes.h"
+#include "x11.h"
+
+namespace forms::internal {
+
+KeyInput::KeyInput(FormWindow& window) : window_(window) {
+  watched_[&window] = {window.FormName(), nullptr};
+  window.installEventFilter(this);
+}
+
+void KeyInput::Add(QWidget* control, const std::string& name, TextEditor* editor) {
+  watched_[control] = {name, editor};
+  control->installEventFilter(this);
+  // Buttons take input-method commits too, so that a window with key
+  // preview sees composed characters while a button holds the focus.
+  control->setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+bool KeyInput::eventFilter(QObject* object, QEvent* event) {
+  if (DeliveringOwnEvent()) return false;
+  const auto it = watched_.find(object);
+  if (it == watched_.end()) return false;
+  // Keys that a control leaves unused travel on to the window; the window
+  // takes typed characters only while no control holds the focus.
+  if (object == &window_ && window_.focusWidget() != nullptr && window_.focusWidget() != &window_) {
+    return false;
+  }
+  auto* receiver = static_cast<QWidget*>(object);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      return window_.BoxIsOpen();
+    default:
+      return false;
+  }
+}
+
+bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
+  if (window_.BoxIsOpen()) return true;
+  const std::optional<std::u32string> typed =
+      TypedText(event->key(), event->modifiers(), FromQString(event->text()));
+  if (!typed) return false;
+  KeyReleaseWatch release(*event);
+  const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
+  if (watched.editor != nullptr &&
+      !MayInsert(watched.editor->Fill(), InsertedByKeys(kept), Insertion::Typed)) {
+    return true;
+  }
+  if (kept == *typed) {
+    if (!release.released()) return false;
+    // The keystroke goes on whole, so that a button pressed by it is also
+    // released and clicks, rather than staying down.
+    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), event->text());
+    SendOwnEvent(receiver, &press);
+    if (receiver->isVisible()) SendOwnEvent(receiver, &lift);
+    return true;
+  }
+  for (char32_t character : kept) {
+    QKeyEvent replacement(QEvent::KeyPress, KeyOf(character), Qt::NoModifier,
+                          ToQString(std::u32string(1, character)));
+    SendOwnEvent(receiver, &replacement);
+  }
+  return true;
+}
+
+bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
+                                 QInputMethodEvent* event) {
+  if (window_.BoxIsOpen()) return true;
+  if (event->commitString().isEmpty()) return false;
+  const std::u32string typed = FromQString(event->commitString());
+  std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
+  if (watched.editor != nullptr &&
+      !MayInsert(watched.editor->Fill(), kept, Insertion::Typed)) {
+    kept.clear();
+  }
+  if (kept == typed) return false;
+  QInputMethodEvent replacement(event->preeditString(), event->attributes());
+  replacement.setCommitString(ToQString(kept), event->replacementStart(),
+                              event->replacementLength());
+  SendOwnEvent(receiver, &replacement);
+  return true;
+}
+
+}  // namespace forms::internal

@@ -1,0 +1,32 @@
+#include "forms/program_settings.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace forms {
+
+void UseProgramSettings() {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Control tables are laid out for a small sans-serif face; the desktop's
+  // larger default would cut the texts off in their boxes.
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8);
+  // Latin text needs no shaping; skipping it makes the layout of a long
+  // text in a box markedly cheaper. Scripts that need shaping still get it.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  QApplication::setFont(font);
+  // The toolkit's own texts in German, whatever the system's locale; the
+  // program runs in English where the translation is missing. The
+  // translator lives as long as the application.
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_de"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+}  // namespace forms
