@@ -29,9 +29,7 @@ BoxService& BoxServiceScope::Previous() const {
   return previous_ != nullptr ? *previous_ : ToolkitBoxes();
 }
 
-BoxOwnerScope::BoxOwnerScope(BoxOwner* owner) : previous_(current_owner) {
-  current_owner = owner;
-}
+BoxOwnerScope::BoxOwnerScope(BoxOwner* owner) : previous_(current_owner) { current_owner = owner; }
 
 BoxOwnerScope::~BoxOwnerScope() { current_owner = previous_; }
 

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRect>
-
 #include <algorithm>
 #include <limits>
 #include <stdexcept>

@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
-
 #include <stdexcept>
 
 #include "forms/text.h"
@@ -35,8 +34,7 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
         // Runs once the toolkit has finished moving the focus, so that the
         // handler may open a modal box.
         QMetaObject::invokeMethod(
-            this, [this, control] { form_.Raise(control, Event::GotFocus); },
-            Qt::QueuedConnection);
+            this, [this, control] { form_.Raise(control, Event::GotFocus); }, Qt::QueuedConnection);
       }),
       keys_(*this) {
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),

@@ -4,7 +4,6 @@
 // to the form. Boxes opened by the form's handlers belong to it.
 
 #include <QWidget>
-
 #include <cstdint>  // std::int16_t
 #include <optional>
 #include <string>

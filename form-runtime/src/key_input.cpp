@@ -87,8 +87,7 @@ bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
-  if (watched.editor != nullptr &&
-      !MayInsert(watched.editor->Fill(), kept, Insertion::Typed)) {
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept, Insertion::Typed)) {
     kept.clear();
   }
   if (kept == typed) return false;

@@ -5,7 +5,6 @@
 // one of the window's boxes is open, the window takes no input at all.
 
 #include <QObject>
-
 #include <map>
 #include <string>
 

@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QObject>
-
 #include <functional>
 
 #include "insertion_check.h"

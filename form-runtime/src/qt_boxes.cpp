@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
-
 #include <limits>
 
 #include "forms/text.h"
@@ -26,8 +25,8 @@ void KeepTitleReadable(QMessageBox& box) {
   if (layout == nullptr) return;
   // Room for the title bar's icon and its three buttons besides the title.
   constexpr int kTitleBarExtras = 120;
-  const int width = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) +
-                    kTitleBarExtras;
+  const int width =
+      QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
   layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   layout->rowCount(), 0, 1, layout->columnCount());
 }

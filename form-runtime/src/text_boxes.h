@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
 #include <string>
 #include <string_view>
 

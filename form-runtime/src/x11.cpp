@@ -1,11 +1,10 @@
 #include "x11.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>  // std::free
 #include <cstring>  // std::strlen
 
@@ -51,8 +50,8 @@ void ClearTitleOnX11(QWidget* window) {
   xcb_connection_t* connection = x11->connection();
   const auto intern = [connection](const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;

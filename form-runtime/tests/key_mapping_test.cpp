@@ -2,11 +2,11 @@
 // which keys type which characters, which of those go into a text box, and
 // the key that stands for a character a handler changed.
 
+#include "key_mapping.h"
+
 #include <QtTest>
 #include <optional>
 #include <string>
-
-#include "key_mapping.h"
 
 using forms::internal::InsertedByKeys;
 using forms::internal::KeyOf;
@@ -84,13 +84,20 @@ class KeyMappingTest : public QObject {
   void onlyPrintableCharactersAndBreaksGoIn_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("inserted");
-    QTest::newRow("printable") << "aZ 9ä€" << "aZ 9ä€";
-    QTest::newRow("Enter") << "\r" << "\r";
-    QTest::newRow("Backspace") << "\b" << "";
-    QTest::newRow("Escape") << "\x1b" << "";
-    QTest::newRow("Ctrl+letters") << "\x01\x16\x1a" << "";
-    QTest::newRow("DEL") << "\x7f" << "";
-    QTest::newRow("mixed") << "a\bb\rc\x1b" << "ab\rc";
+    QTest::newRow("printable") << "aZ 9ä€"
+                               << "aZ 9ä€";
+    QTest::newRow("Enter") << "\r"
+                           << "\r";
+    QTest::newRow("Backspace") << "\b"
+                               << "";
+    QTest::newRow("Escape") << "\x1b"
+                            << "";
+    QTest::newRow("Ctrl+letters") << "\x01\x16\x1a"
+                                  << "";
+    QTest::newRow("DEL") << "\x7f"
+                         << "";
+    QTest::newRow("mixed") << "a\bb\rc\x1b"
+                           << "ab\rc";
   }
   void onlyPrintableCharactersAndBreaksGoIn() {
     QFETCH(QString, typed);
