@@ -55,7 +55,11 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
   controls_ = builder.Build(table);
 }
 
-FormWindow::~FormWindow() = default;
+FormWindow::~FormWindow() {
+  // Hidden while the focus tracker still lives: hiding takes the focus from
+  // the controls, which tell the tracker.
+  hide();
+}
 
 BuiltControl& FormWindow::Find(std::string_view name, Kind kind) {
   const auto it = controls_.by_name.find(name);
