@@ -25,10 +25,27 @@ void OnEndingSignal(int signal_number) {
   [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &number, 1);
 }
 
+// The windows' stored places and the runtime's handling of title bars need
+// X11, which Wayland does not offer to clients: where an X server is there,
+// the programs use it, also on desktops that offer Wayland too, and fall back
+// to Wayland if it cannot be reached. A platform the user chose, in
+// QT_QPA_PLATFORM or with -platform, wins.
+void PreferX11WhereThere() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  }
+}
+
+// Runs before the application, which reads the platform when it is made.
+struct PlatformChoice {
+  PlatformChoice() { PreferX11WhereThere(); }
+};
+
 }  // namespace
 
 struct Application::State {
   State(int& argc, char** argv) : application(argc, argv) {}
+  PlatformChoice platform_choice;
   QApplication application;
   int ending_signal = 0;
 };

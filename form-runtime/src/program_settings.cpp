@@ -10,11 +10,16 @@ namespace forms {
 
 void UseProgramSettings() {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  // Control tables are laid out for a small sans-serif face; the desktop's
-  // larger default would cut the texts off in their boxes.
-  QFont font(QStringLiteral("Sans Serif"));
+  // Control tables are laid out for a small sans-serif face with Arial's
+  // widths. Liberation Sans has them, and at 7.5 points every stored caption
+  // and start text shows whole in its box; the desktop's default face is
+  // wider and cuts texts off. A font setting that names "MS Sans Serif"
+  // means the same face.
+  const QString face = QStringLiteral("Liberation Sans");
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), face);
+  QFont font(face);
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8);
+  font.setPointSizeF(7.5);
   // Latin text needs no shaping; skipping it makes the layout of a long
   // text in a box markedly cheaper. Scripts that need shaping still get it.
   font.setStyleStrategy(QFont::PreferNoShaping);

@@ -17,16 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-{ read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(
-  dbus-daemon --session --fork --print-address=1 --print-pid=1)
-[[ -n ${bus_pid:-} ]] || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-launcher_pid=$!
-accessibility_bus_up() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
-}
-wait_for "the accessibility bus" accessibility_bus_up
+start_accessibility_bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$1"
