@@ -15,9 +15,9 @@
 #include <random>
 #include <string>
 
-#include "form-runtime/testing.h"
-#include "text-tools/text_search.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/testing.h"
+#include "text_search.h"
+#include "textformate.h"
 
 namespace {
 

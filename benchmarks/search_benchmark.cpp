@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "text-tools/text_search.h"
+#include "text_search.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/testing.h"
-#include "key-readout/form1.h"
-#include "text-tools/textformate.h"
-#include "title-ticker/werbung.h"
+#include "forms/testing/testing.h"
+#include "form1.h"
+#include "textformate.h"
+#include "werbung.h"
 
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/testing.h"
-#include "form-runtime/text.h"
+#include "forms/testing/testing.h"
+#include "forms/text.h"
 
 using forms::ControlRow;
 using forms::Event;

@@ -1,7 +1,7 @@
 // The runtime's window-free operations: character codes, twips, line breaks,
 // the MaxLength rule, pictures and the icon file.
 
-#include "form-runtime/text.h"
+#include "forms/text.h"
 
 #include <QtTest>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/internal/qt_text.h"
-#include "form-runtime/picture.h"
+#include "forms/picture.h"
+#include "qt_text.h"
 
 Q_DECLARE_METATYPE(std::u32string)
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "text-tools/amount_field.h"
-#include "text-tools/text_search.h"
+#include "amount_field.h"
+#include "text_search.h"
 
 namespace {
 
