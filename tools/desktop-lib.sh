@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for desktop test scripts run by on-desktop. Every wait is bounded
 # and says what it waited for.
 
@@ -23,6 +24,7 @@ wait_for() {
 windows_titled() {
   local title=$1 id pattern
   # xdotool matches a regular expression; escape the title to match it literally.
+  # shellcheck disable=SC2016 # The dollar sign is one of the characters sed escapes.
   pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$(){}+?|/]/\\&/g')\$"
   for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
     [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$title" ]] && echo "$id"

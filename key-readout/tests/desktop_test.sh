@@ -5,6 +5,7 @@
 # program running, "E n d e " ends it, and so does a tapped Space after its
 # box, since the keystroke presses the focused button.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 start_program "$1"

@@ -6,6 +6,7 @@
 # and "Ende" ends the program. SIGTERM and SIGINT end it too, even while a box
 # is open, with the conventional status.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 start_program "$1"

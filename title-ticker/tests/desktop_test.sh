@@ -3,6 +3,7 @@
 # "Werbung" button puts the advertising line there, the line loses its first
 # character a second later, and closing the window ends the program.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 program=$1
