@@ -258,13 +258,14 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   /// Shows the form and runs until the program's last window is gone; gives
-  /// 128 plus the signal's number when SIGTERM or SIGINT ended it.
+  /// 128 plus the signal's number when SIGTERM, SIGINT or SIGHUP ended it.
   int Run(Form& form);
 
   static std::u32string Title();
 
  private:
-  /// SIGTERM and SIGINT close the windows and end the program.
+  /// SIGTERM, SIGINT and SIGHUP close the windows and end the program;
+  /// SIGINT and SIGHUP stay ignored when they were ignored at the start.
   void EndOnSignals();
 
   struct State;

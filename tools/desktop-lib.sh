@@ -54,3 +54,48 @@ start_program() {
 program_ended() {
   ! kill -0 "$program_pid" 2>/dev/null
 }
+
+# Starts the program as start_program does, under a parent that tells how it
+# ended: how_program_ended then gives "exit N" when it ended by itself with
+# status N, or "signal N" when signal N killed it.
+start_program_telling_end() {
+  exec {end_report}< <(python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    os.execvp(sys.argv[1], sys.argv[1:])
+print(pid, flush=True)
+status = os.waitpid(pid, 0)[1]
+if os.WIFSIGNALED(status):
+    print("signal", os.WTERMSIG(status))
+else:
+    print("exit", os.WEXITSTATUS(status))
+' "$@")
+  read -r program_pid <&"$end_report"
+}
+
+how_program_ended() {
+  local how=""
+  read -r -t 60 how <&"$end_report" || true
+  exec {end_report}<&-
+  echo "$how"
+}
+
+# check_no_display PROGRAM TITLE: started with DISPLAY unset, naming no
+# running server, or malformed, the program says so in German on stderr,
+# under its application title, and ends with status 1.
+check_no_display() {
+  local program=$1 title=$2 display expected message status
+  for display in "" ":99999" "bogus"; do
+    status=0
+    if [[ -z $display ]]; then
+      expected="$title: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist."
+      message=$(env -u DISPLAY timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    else
+      printf -v expected '%s: Die Anzeige „%s“ konnte nicht geöffnet werden.' "$title" "$display"
+      message=$(DISPLAY=$display timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    fi
+    [[ $status == 1 ]] || fail "DISPLAY '$display' gave status $status, not 1: $message"
+    [[ $message == "$expected" ]] || fail "DISPLAY '$display' gave '$message', not '$expected'"
+  done
+}

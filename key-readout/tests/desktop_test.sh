@@ -89,4 +89,6 @@ wait_for "a box after Space" window_titled Vandrel
 xdotool windowactivate --sync "$(window_titled Vandrel)"
 xdotool key Return
 wait_for "the program to end after Space" program_ended
+
+check_no_display "$1" Vandrel
 echo "vandrel desktop test passed"

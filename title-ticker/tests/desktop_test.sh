@@ -43,4 +43,6 @@ wait_for "the program to end" program_ended
 status=0
 wait "$program_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the program ended with status $status"
+
+check_no_display "$program" Quobbin
 echo "desktop test passed"
