@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -8,9 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,7 +23,6 @@ namespace forms {
 
 using internal::FromQString;
 using internal::ToQString;
-
 
 namespace {
 
@@ -208,7 +206,8 @@ void Form::BuildControl(const ControlRow& row) {
     }
     case Kind::Timer:
       control->tick_timer = std::make_unique<internal::TickTimer>(
-          window_, row.interval, row.enabled, [this, name = row.name] { Raise(name, Event::Timer); });
+          window_, row.interval, row.enabled,
+          [this, name = row.name] { Raise(name, Event::Timer); });
       control->timer.reset(new Timer(control->tick_timer.get()));
       break;
   }
@@ -477,10 +476,27 @@ std::u32string FormWindow::RunCharTyped(QWidget* control, std::u32string_view ty
 
 namespace {
 
+// Whether the X server holds the key with this scan code up now; false
+// when there is no X server to ask.
+bool KeyIsUpOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return false;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  free(keymap);
+  return !down;
+}
+
 // Notes whether a key is released anywhere in the program while it lives: a
 // box that a CharTyped handler opens takes the release of the key that
 // opened it. Under X11 the toolkit drops a release meant for a window that a
-// box blocks, so the release is also looked for among the X events.
+// box blocks, so the release is also looked for among the X events. A
+// release that came in with the press, before the watch began, has passed
+// the X events already; so once a box has been open, the X server is asked
+// whether the key is still down.
 class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   explicit KeyReleaseWatch(const QKeyEvent& press)
@@ -492,10 +508,11 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
     qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
   }
-  bool released() const { return released_; }
+  bool released() const { return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_)); }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    if (BoxIsOpen()) box_was_open_ = true;
     if (event->type() == QEvent::KeyRelease) {
       const auto* key_event = static_cast<QKeyEvent*>(event);
       if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
@@ -518,6 +535,7 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   int key_;
   quint32 scan_code_;
   bool released_ = false;
+  bool box_was_open_ = false;
 };
 
 }  // namespace
@@ -595,8 +613,8 @@ void FormWindow::ClearTitleOnX11() {
   const auto window = static_cast<xcb_window_t>(winId());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, intern("_NET_WM_NAME"),
                       intern("UTF8_STRING"), 8, 0, "");
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
-                      XCB_ATOM_STRING, 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                      8, 0, "");
   xcb_flush(connection);
 }
 
