@@ -17,7 +17,30 @@ wait_for() {
     sleep 0.05
   done
   "$@" >/dev/null 2>&1 && return 0
+  report_what_is_seen >&2
   fail "timed out waiting for $what"
+}
+
+# What a timed-out wait saw, so that a failure explains itself: whether the
+# program runs, the windows on the display, and where each of the program's
+# threads stands.
+report_what_is_seen() {
+  local id name
+  echo "--- visible windows with their titles:"
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null) && [[ -n $name ]] && echo "$id '$name'"
+  done
+  echo "--- active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
+  echo "--- window tree:"
+  xwininfo -root -tree 2>&1
+  if [[ -z ${program_pid:-} ]]; then
+    echo "--- no program started"
+  elif kill -0 "$program_pid" 2>/dev/null; then
+    echo "--- the program (pid $program_pid) is running: $(ps -o stat=,etime=,time= -p "$program_pid")"
+    timeout 60 gdb -p "$program_pid" -batch -ex 'thread apply all bt' 2>&1
+  else
+    echo "--- the program (pid $program_pid) has ended"
+  fi
 }
 
 # The ids of the visible windows whose title is exactly TITLE.
@@ -98,4 +121,17 @@ check_no_display() {
     [[ $status == 1 ]] || fail "DISPLAY '$display' gave status $status, not 1: $message"
     [[ $message == "$expected" ]] || fail "DISPLAY '$display' gave '$message', not '$expected'"
   done
+}
+
+# check_server_loss PROGRAM TITLE: with its window open, the program ends by
+# itself with status 1 when the X server goes away, and the sanitizers, in a
+# sanitizer build, find nothing. The display is gone afterwards.
+check_server_loss() {
+  local program=$1 title=$2 ended
+  start_program_telling_end "$program"
+  wait_for "the window '$title' before the X server goes away" window_titled "$title"
+  kill "$DESKTOP_SERVER_PID"
+  wait_for "the program to end after the X server went away" program_ended
+  ended=$(how_program_ended)
+  [[ $ended == "exit 1" ]] || fail "after the X server went away the program's end was '$ended', not 'exit 1'"
 }

@@ -3,7 +3,8 @@
 # gives one box titled "Vandrel" that Return closes, keys typed at the window
 # while the box is open give no other, Enter gives its box and leaves the
 # program running, "E n d e " ends it, and so does a tapped Space after its
-# box, since the keystroke presses the focused button.
+# box, since the keystroke presses the focused button. When the X server goes
+# away the program ends with status 1, and without a display it says so.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -96,5 +97,6 @@ for held_up in no yes; do
   wait_for "the program to end after Space (held up: $held_up)" program_ended
 done
 
+check_server_loss "$1" "Form1"
 check_no_display "$1" Vandrel
 echo "vandrel desktop test passed"

@@ -5,8 +5,8 @@
 # again, typed letters there open nothing, a search without a hit says so,
 # and "Ende" ends the program. SIGTERM, SIGINT and SIGHUP end it too, even
 # while a box is open, with the conventional status; SIGINT and SIGHUP ignored
-# by whoever started it stay ignored, and SIGQUIT keeps its default. Without a
-# display it says so and ends with status 1.
+# by whoever started it stay ignored, and SIGQUIT keeps its default. When the
+# X server goes away, or without a display, it ends with status 1.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -133,5 +133,6 @@ wait_for "the program to end on SIGQUIT" program_ended
 ended=$(how_program_ended)
 [[ "$ended" == "signal 3" ]] || fail "SIGQUIT: the program's end was '$ended', not 'signal 3'"
 
+check_server_loss "$1" "Text formatieren"
 check_no_display "$1" Morlingo
 echo "morlingo desktop test passed"
