@@ -29,11 +29,11 @@ test-asan:
 # The randomized event tests with STEPS steps each; FORMS_SEED=N replays a
 # run. They run through CTest, so that PRESET=asan runs them with the
 # sanitizer build's options. Qt Test's limit for a test function and CTest's
-# for a test grow with the steps: 300 s and 20 ms a step, about three times
-# what a step takes under the sanitizers.
+# for a test grow with the steps: 300 s and 50 ms a step, room for a busy
+# machine, where a sanitizer step can take several times its usual 7 ms.
 STEPS ?= 20000
 RANDOM_EVENT_TESTS := ^(morlingo|vandrel|quobbin)_random_events_test$$
-SOAK_SECONDS = $(shell echo $$((300 + $(STEPS) / 50 > 2000000 ? 2000000 : 300 + $(STEPS) / 50)))
+SOAK_SECONDS = $(shell echo $$((300 + $(STEPS) / 20 > 2000000 ? 2000000 : 300 + $(STEPS) / 20)))
 soak: all
 	FORMS_STEPS=$(STEPS) QTEST_FUNCTION_TIMEOUT=$(SOAK_SECONDS)000 \
 	  ctest --preset $(PRESET) --timeout $(SOAK_SECONDS) --verbose \
