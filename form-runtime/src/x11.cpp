@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -9,6 +10,23 @@
 #include <cstring>  // std::strlen
 
 namespace forms::internal {
+namespace {
+
+// Whether the X server holds the key with this scan code up now; false
+// when there is no X server to ask.
+bool KeyIsUpOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return false;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return !down;
+}
+
+}  // namespace
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
     : key_(press.key()), scan_code_(press.nativeScanCode()) {
@@ -21,7 +39,12 @@ KeyReleaseWatch::~KeyReleaseWatch() {
   qApp->removeEventFilter(this);
 }
 
+bool KeyReleaseWatch::released() const {
+  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
+}
+
 bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
+  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
   if (event->type() == QEvent::KeyRelease) {
     const auto* key_event = static_cast<QKeyEvent*>(event);
     if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
@@ -38,6 +61,13 @@ bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, q
     }
   }
   return false;
+}
+
+bool X11DisplayOpens(const char* name) {
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opened;
 }
 
 void ClearTitleOnX11(QWidget* window) {
