@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/random_run.h"
-#include "form-runtime/text.h"
+#include "forms/testing/random_run.h"
+#include "forms/text.h"
 #include "test_form.h"
 
 using forms::Event;

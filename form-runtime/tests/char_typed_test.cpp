@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "form-runtime/text.h"
+#include "forms/text.h"
 #include "test_form.h"
 
 using forms::FormTable;
@@ -241,6 +241,77 @@ class CharTypedTest : public forms::testing::FormTest {
     QVERIFY(FocusBox("Text1"));
     Type("ab");
     QCOMPARE(form_->receivers, (QStringList{"Text1", "Text1"}));
+  }
+
+  // Under Alt or Super a key types nothing into a box; under Ctrl it types
+  // its control character, which inserts nothing either. AltGr sends its
+  // character as plain text.
+  void modifiedKeysTypeNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("expected");
+    const int alt = Qt::AltModifier;
+    const int meta = Qt::MetaModifier;
+    const int shift = Qt::ShiftModifier;
+    const int control = Qt::ControlModifier;
+    const struct {
+      const char* box;
+      const char* text;  // The box holds it; Text2 is full at MaxLength 12.
+    } boxes[] = {{"Text1", "12345 DM"}, {"Text2", "  Text \r\nFenster"}};
+    for (const auto& b : boxes) {
+      const QString t = b.text;
+      QTest::addRow("%s: Alt+a", b.box)
+          << b.box << int(Qt::Key_A) << alt << "a" << QList<int>{} << t;
+      QTest::addRow("%s: Alt+Shift+X", b.box)
+          << b.box << int(Qt::Key_X) << alt + shift << "X" << QList<int>{} << t;
+      QTest::addRow("%s: Super+b", b.box)
+          << b.box << int(Qt::Key_B) << meta << "b" << QList<int>{} << t;
+      QTest::addRow("%s: Alt+digit", b.box)
+          << b.box << int(Qt::Key_5) << alt << "5" << QList<int>{} << t;
+      QTest::addRow("%s: Ctrl+Alt+s", b.box)
+          << b.box << int(Qt::Key_S) << control + alt << "s" << QList<int>{19} << t;
+      QTest::addRow("%s: Ctrl+Super+s", b.box)
+          << b.box << int(Qt::Key_S) << control + meta << "s" << QList<int>{19} << t;
+      QTest::addRow("%s: AltGr+q", b.box)
+          << b.box << int(Qt::Key_At) << int(Qt::NoModifier) << "@" << QList<int>{64}
+          << (QString(b.box) == "Text2" ? t : t + "@");
+    }
+    QTest::newRow("digits only: AltGr+q refused")
+        << "Text1" << int(Qt::Key_At) << int(Qt::NoModifier) << "@" << QList<int>{64} << "12345 DM";
+  }
+  void modifiedKeysTypeNothing() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, expected);
+    const QByteArray name = box.toLatin1();
+    const bool digits_only = QByteArray(QTest::currentDataTag()).startsWith("digits only");
+    FormTable table = FocusTable();
+    Row(table, "Text1").text = U"12345 DM";
+    Row(table, "Text2").text = U"  Text \r\nFenster";
+    Row(table, "Text2").max_length = 12;
+    Build(table);
+    form_->RecordCharTyped(name.toStdString(), [digits_only](std::int16_t& code) {
+      if (digits_only && (code < '0' || code > '9')) code = 0;
+    });
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(Box(name).Text().size());
+    if (box == "Text2") {
+      // Full, and nothing selected that a key could replace.
+      Box(name).SetSelStart(7);
+    }
+    const int beeps = forms::testing::BeepCount();
+    QTest::sendKeyEvent(QTest::Click, Focused(), static_cast<Qt::Key>(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form_->codes, codes);
+    QCOMPARE(TextOf(name), expected);
+    if (codes.isEmpty()) QCOMPARE(forms::testing::BeepCount(), beeps);
   }
 };
 

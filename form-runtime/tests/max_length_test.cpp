@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <string>
 
-#include "form-runtime/text.h"
+#include "forms/text.h"
 #include "test_form.h"
 
 using forms::FormTable;
@@ -268,6 +268,61 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(Box(name).Text().size(), 80000u);
     Type("z");
     QCOMPARE(Box(name).Text().size(), 80001u);
+  }
+
+  // A drag from one box onto another, as the toolkit delivers it: the source
+  // moves its selected text, and removes it once the target took it.
+  void refusedDropLeavesBothBoxes_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("target_text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<bool>("taken");
+    // clang-format off
+    QTest::newRow("multi-line over MaxLength") << "Text1" << "Text2" << "  Text \r\nFenster\r\n"
+                                               << 12 << false;
+    QTest::newRow("multi-line fills up") << "Text1" << "Text2" << "Fenster" << 11 << true;
+    QTest::newRow("multi-line one too many") << "Text1" << "Text2" << "Fenster" << 10 << false;
+    QTest::newRow("single-line over MaxLength") << "Text2" << "Text1" << "12345 DM" << 8 << false;
+    QTest::newRow("single-line fits") << "Text2" << "Text1" << "12345 DM" << 12 << true;
+    // clang-format on
+  }
+  void refusedDropLeavesBothBoxes() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, target_text);
+    QFETCH(int, max_length);
+    QFETCH(bool, taken);
+    const QByteArray from = source.toLatin1();
+    const QByteArray to = target.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, from.toStdString()).text = U"ein Bier.";
+    Row(table, to.toStdString()).text = FromQString(target_text);
+    Row(table, to.toStdString()).max_length = max_length;
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(from));
+    Box(from).SetSelStart(4);
+    Box(from).SetSelLength(4);
+    QCOMPARE(Highlighted(from), QStringLiteral("Bier"));
+    QMimeData data;
+    data.setText(Highlighted(from));
+    QWidget* at = target == "Text2" ? Memo(to)->viewport() : W(to);
+    const QPoint end(at->width() - 3, at->height() - 5);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &enter);
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &move);
+    QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    const int beeps = forms::testing::BeepCount();
+    QCoreApplication::sendEvent(at, &drop);
+    const bool moved = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+    QCOMPARE(moved, taken);
+    QCOMPARE(forms::testing::BeepCount() - beeps, taken ? 0 : 1);
+    if (moved) Box(from).SetText(U"ein .");
+    QCOMPARE(TextOf(from), taken ? QStringLiteral("ein .") : QStringLiteral("ein Bier."));
+    QCOMPARE(TextOf(to), taken ? target_text + "Bier" : target_text);
   }
 };
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 
 namespace forms::testing {
 

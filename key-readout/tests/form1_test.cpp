@@ -13,8 +13,8 @@
 #include <memory>  // std::unique_ptr
 #include <optional>
 
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "shown_texts.h"
 
 using forms::testing::ScriptedBoxes;

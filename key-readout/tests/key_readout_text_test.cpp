@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 
 using forms::testing::ToQString;
 

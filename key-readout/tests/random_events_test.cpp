@@ -17,9 +17,9 @@
 #include <memory>  // std::unique_ptr
 #include <vector>
 
-#include "form-runtime/random_events_harness.h"
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/random_events_harness.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "form1.h"
 #include "shown_texts.h"
 

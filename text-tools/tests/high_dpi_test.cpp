@@ -20,10 +20,10 @@
 #include <memory>
 #include <string_view>
 
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "letter_f_pixels.h"
-#include "text-tools/textformate.h"
+#include "textformate.h"
 
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <cstdint>
 
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/window_fixture.h"
 #include "letter_f_pixels.h"
 
 using forms::testing::LittleEndian;

@@ -24,10 +24,10 @@
 #include <optional>
 #include <vector>
 
-#include "form-runtime/random_events_harness.h"
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/random_events_harness.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
+#include "textformate.h"
 #include "window_model.h"
 
 using forms::testing::BoxClose;

@@ -1,7 +1,7 @@
 // The text tools window driven as a user drives it: keys, clicks and boxes,
 // read back from the widgets.
 
-#include "text-tools/textformate.h"
+#include "textformate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,9 +16,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "form-runtime/random_run.h"
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/random_run.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "letter_f_pixels.h"
 
 using forms::testing::Answer;

@@ -1,6 +1,6 @@
 #include "window_model.h"
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 
 namespace morlingo_model {
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>  // std::unique_ptr
 
-#include "form-runtime/random_events_harness.h"
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/random_events_harness.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "werbung.h"
 
 using forms::testing::Dice;

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <string>
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 #include "ticker_titles.h"
 
 using forms::testing::FromQString;

@@ -9,8 +9,8 @@
 #include <QtTest>
 #include <vector>
 
-#include "form-runtime/testing.h"
-#include "form-runtime/window_fixture.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "ticker_titles.h"
 
 namespace {
