@@ -17,10 +17,10 @@
 #include <memory>  // std::unique_ptr
 #include <vector>
 
+#include "form1.h"
 #include "forms/testing/random_events_harness.h"
 #include "forms/testing/testing.h"
 #include "forms/testing/window_fixture.h"
-#include "form1.h"
 #include "shown_texts.h"
 
 using forms::testing::BoxClose;

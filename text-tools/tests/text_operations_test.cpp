@@ -77,25 +77,29 @@ class TextOperationsTest : public QObject {
                                 << "Bier" << 1;
     // Characters that share their low byte are still different characters.
     QTest::newRow("U+0061 among its low-byte twins") << ToQString(U"\u0161\U0001F461a") << "a" << 3;
-    QTest::newRow("only low-byte twins of the word") << ToQString(U"\u0161\U0001F461\u0161") << "a" << 0;
+    QTest::newRow("only low-byte twins of the word")
+        << ToQString(U"\u0161\U0001F461\u0161") << "a" << 0;
     QTest::newRow("a word of low-byte twins")
         << ToQString(U"a\u0161\U0001F461\u0161a") << ToQString(U"\u0161a") << 4;
     QTest::newRow("low-byte twins through several blocks")
         << ToQString(Times(100, U"\u0161\U0001F461") + U"a") << ToQString(U"\U0001F461a") << 200;
     QTest::newRow("no hit among many twins")
         << ToQString(Times(100, U"\u0161\U0001F461")) << ToQString(U"a\U0001F461") << 0;
-    QTest::newRow("a character outside the BMP counts one") << ToQString(U"\U0001F37A Bier") << "Bier" << 3;
-    QTest::newRow("a word outside the BMP")
-        << ToQString(U"\U0001F37A x \U0001F37A\U0001F37A") << ToQString(U"\U0001F37A\U0001F37A") << 5;
+    QTest::newRow("a character outside the BMP counts one")
+        << ToQString(U"\U0001F37A Bier") << "Bier" << 3;
+    QTest::newRow("a word outside the BMP") << ToQString(U"\U0001F37A x \U0001F37A\U0001F37A")
+                                            << ToQString(U"\U0001F37A\U0001F37A") << 5;
     QTest::newRow("the word at the very end of a long text")
         << ToQString(Times(100, U"a ") + U"Bier") << "Bier" << 201;
-    QTest::newRow("one character at the very end") << ToQString(Times(1000, U"a") + U"b") << "b" << 1001;
+    QTest::newRow("one character at the very end")
+        << ToQString(Times(1000, U"a") + U"b") << "b" << 1001;
     QTest::newRow("repetitive word longer than the text") << "zzz"
                                                           << "zzzz" << 0;
     QTest::newRow("aaa...ab in aaa...ab")
         << ToQString(Times(1000, U"a") + U"b") << ToQString(Times(100, U"a") + U"b") << 901;
     QTest::newRow("aaa...aba in aaa...a")
-        << ToQString(Times(3000, U"a")) << ToQString(Times(100, U"a") + U"b" + Times(100, U"a")) << 0;
+        << ToQString(Times(3000, U"a")) << ToQString(Times(100, U"a") + U"b" + Times(100, U"a"))
+        << 0;
     QTest::newRow("aaa...aba at the end of aaa...aba")
         << ToQString(Times(3000, U"a") + U"b" + Times(100, U"a"))
         << ToQString(Times(100, U"a") + U"b" + Times(100, U"a")) << 2901;
