@@ -32,12 +32,10 @@ test-asan:
 # for a test grow with the steps: 300 s and 50 ms a step, room for a busy
 # machine, where a sanitizer step can take several times its usual 7 ms.
 STEPS ?= 20000
-RANDOM_EVENT_TESTS := ^(morlingo|vandrel|quobbin)_random_events_test$$
 SOAK_SECONDS = $(shell echo $$((300 + $(STEPS) / 20 > 2000000 ? 2000000 : 300 + $(STEPS) / 20)))
 soak: all
 	FORMS_STEPS=$(STEPS) QTEST_FUNCTION_TIMEOUT=$(SOAK_SECONDS)000 \
-	  ctest --preset $(PRESET) --timeout $(SOAK_SECONDS) --verbose \
-	    -R '$(RANDOM_EVENT_TESTS)'
+	  ctest --preset $(PRESET) --timeout $(SOAK_SECONDS) --verbose -L random
 
 bench: configure
 	cmake --build --preset $(PRESET) --target benchmarks

@@ -75,13 +75,17 @@ no_readout || fail "typing opened a readout"
 # "Suchen" asks for a search text; an absent word gives the message.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
 wait_for "the input box" window_titled "Morlingo"
-xdotool windowactivate --sync "$(window_titled "Morlingo")"
+input_box=$(window_titled "Morlingo")
+xdotool windowactivate --sync "$input_box"
 xdotool type --delay 20 Wein
 xdotool key Return
 # The input box closes and the message box, also titled Morlingo, opens.
-sleep 0.5
-wait_for "the message box" window_titled "Morlingo"
-xdotool windowactivate --sync "$(window_titled "Morlingo")"
+message_box() {
+  local id
+  id=$(window_titled "Morlingo") && [[ "$id" != "$input_box" ]] && echo "$id"
+}
+wait_for "the message box" message_box
+xdotool windowactivate --sync "$(message_box)"
 xdotool key Return
 no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
 wait_for "the message box to close" no_box
