@@ -249,10 +249,20 @@ inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
 /// Writes the picture as a PNG file; false when the file cannot be written.
 bool SavePng(const Picture& picture, const std::string& path);
 
-/// The program's toolkit, its German texts and its application title.
+/// How the desktop knows a program, so that its windows meet its launcher.
+struct DesktopEntry {
+  /// The id of its desktop entry, the file name less ".desktop".
+  std::string id;
+  /// The theme icon its launcher shows, for windows that store no icon of
+  /// their own. Empty: such windows show the window manager's default.
+  std::string theme_icon;
+};
+
+/// The program's toolkit, its German texts, its application title and its
+/// desktop entry.
 class Application {
  public:
-  Application(int& argc, char** argv, std::u32string_view title);
+  Application(int& argc, char** argv, std::u32string_view title, const DesktopEntry& entry = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

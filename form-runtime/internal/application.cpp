@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -27,6 +28,22 @@ void OnEndingSignal(int signal_number) {
   [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &number, 1);
 }
 
+// Names the desktop entry and the icon of windows that store none.
+void MeetLauncher(const DesktopEntry& entry) {
+  // Docks and Wayland compositors find the launcher of a window by this id.
+  if (!entry.id.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(entry.id));
+  if (entry.theme_icon.empty()) return;
+  // Without a desktop's own icon theme only hicolor is searched, which holds
+  // none of the stock icons the launchers name; they then come from Adwaita,
+  // as in the desktop menus. The fallback counts only if set before the
+  // first lookup.
+  const QString fallback = QIcon::fallbackThemeName();
+  if (fallback.isEmpty() || fallback == QStringLiteral("hicolor")) {
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  }
+  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromStdString(entry.theme_icon)));
+}
+
 }  // namespace
 
 struct Application::State {
@@ -36,7 +53,8 @@ struct Application::State {
   int ending_signal = 0;
 };
 
-Application::Application(int& argc, char** argv, std::u32string_view title)
+Application::Application(int& argc, char** argv, std::u32string_view title,
+                         const DesktopEntry& entry)
     : state_(std::make_unique<State>(argc, argv)) {
   // The application's display name would be appended to every title bar, so
   // the runtime keeps the title itself.
@@ -57,6 +75,7 @@ Application::Application(int& argc, char** argv, std::u32string_view title)
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&state_->translator);
   }
+  MeetLauncher(entry);
   EndOnSignals();
 }
 
