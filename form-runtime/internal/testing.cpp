@@ -18,6 +18,13 @@ struct Access {
     if (it == form.controls_.end() || it->second->widget == nullptr) return nullptr;
     return it->second->widget;
   }
+  static std::vector<testing::BuiltControl> Controls(Form& form) {
+    std::vector<testing::BuiltControl> controls;
+    for (const auto& [name, control] : form.controls_) {
+      controls.push_back({name, control->kind, control->tab_index, control->widget});
+    }
+    return controls;
+  }
   static Timer* TimerNamed(Form& form, std::string_view name) {
     const auto it = form.controls_.find(name);
     if (it == form.controls_.end()) return nullptr;
@@ -42,6 +49,8 @@ Timer& TimerOf(Form& form, std::string_view name) {
   if (timer == nullptr) qFatal("no timer named %s", std::string(name).c_str());
   return *timer;
 }
+
+std::vector<BuiltControl> ControlsOf(Form& form) { return internal::Access::Controls(form); }
 
 void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {
   auto* poll = new QTimer(qApp);
