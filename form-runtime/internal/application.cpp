@@ -28,6 +28,17 @@ void OnEndingSignal(int signal_number) {
   [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &number, 1);
 }
 
+// The theme icon at the sizes title bars, task lists and docks show, drawn
+// once. A theme may hold a single large picture (Adwaita's keyboard has 512
+// pixels a side), and every window, each message box included, would send
+// the window manager all of it.
+QIcon WindowIconFromTheme(const QString& name) {
+  const QIcon theme_icon = QIcon::fromTheme(name);
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(theme_icon.pixmap(size));
+  return icon;
+}
+
 // Names the desktop entry and the icon of windows that store none.
 void MeetLauncher(const DesktopEntry& entry) {
   // Docks and Wayland compositors find the launcher of a window by this id.
@@ -41,7 +52,7 @@ void MeetLauncher(const DesktopEntry& entry) {
   if (fallback.isEmpty() || fallback == QStringLiteral("hicolor")) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   }
-  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromStdString(entry.theme_icon)));
+  QApplication::setWindowIcon(WindowIconFromTheme(QString::fromStdString(entry.theme_icon)));
 }
 
 }  // namespace

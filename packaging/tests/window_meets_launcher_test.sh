@@ -67,23 +67,35 @@ same_pixels() {
 image_at() { sed -n "$(($3 + 1)),$(($3 + $1 * $2))p" "$work/icon"; }
 
 if [[ "$name" == morlingo ]]; then
-  # Its own icon, the 32 x 32 F, from the theme file the build installed.
+  # Its own icon, the 32 x 32 F, pixel for pixel as the build installed it.
   expected=$root/usr/share/icons/hicolor/32x32/apps/morlingo.png
   read -r width height offset < <(grep '^32 32 ' <<<"$sizes") ||
     fail "Morlingo's window icon has no 32 x 32 image: $sizes"
+  pixels_of_png "$expected" >"$work/expected"
+  image_at "$width" "$height" "$offset" >"$work/actual"
+  same_pixels "$work/expected" "$work/actual" ||
+    fail "the window's ${width}x$height icon is not $expected"
 else
-  # The theme icon its launcher names, at a size the theme draws it in.
+  # The theme icon its launcher names, drawn at the window icon's largest
+  # size from the theme's largest picture: both over white, they differ by
+  # little more than the scaling.
   icon_name=$(entry_value Icon)
-  expected=
-  while read -r width height offset; do
-    expected=$(find /usr/share/icons -path "*/${width}x${height}/*" -name "$icon_name.png" \
-      -print -quit)
-    [[ -n "$expected" ]] && break
-  done <<<"$sizes"
-  [[ -n "$expected" ]] || fail "no image of the window's icon ($sizes) is the theme's $icon_name"
+  expected=$(find /usr/share/icons/Adwaita -name "$icon_name.png" -printf '%s %p\n' |
+    sort -n | tail -n1 | cut -d' ' -f2)
+  [[ -n "$expected" ]] || fail "the theme icon $icon_name is not installed"
+  read -r width height offset < <(sort -n <<<"$sizes" | tail -n1)
+  convert "$expected" -background white -flatten -resize "${width}x${height}!" "$work/expected.ppm"
+  { echo "P3 $width $height 255"
+    image_at "$width" "$height" "$offset" | awk '{
+      a = int($1 / 16777216) % 256
+      for (s = 65536; s >= 1; s /= 256) printf "%d ", (int($1 / s) % 256 * a + 255 * (255 - a)) / 255
+      print "" }'
+  } >"$work/actual.ppm"
+  # RMSE prints the error absolute and, in parentheses, as a share of full scale.
+  error=$(compare -metric RMSE "$work/expected.ppm" "$work/actual.ppm" null: 2>&1 |
+    sed -n 's/.*(\(.*\))/\1/p' || true)
+  echo "the window's ${width}x$height icon against $expected: RMSE $error"
+  awk -v e="$error" 'BEGIN { exit !(e != "" && e < 0.05) }' ||
+    fail "the window's ${width}x$height icon is not $expected (RMSE '$error')"
 fi
-pixels_of_png "$expected" >"$work/expected"
-image_at "$width" "$height" "$offset" >"$work/actual"
-same_pixels "$work/expected" "$work/actual" ||
-  fail "the window's ${width}x$height icon is not $expected"
 echo "$name: class '$class' and the icon $expected, as its launcher expects"
