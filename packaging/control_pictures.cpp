@@ -95,7 +95,7 @@ void StackCallouts(std::vector<Callout>& callouts, int line) {
 }
 
 // Draws the grabbed client area with each control outlined and named in the
-// margins, and the controls without a place listed below.
+// margins or below the window, and the controls without a place listed last.
 QImage ControlPicture(forms::Form& form, QWidget* window) {
   const QPixmap client = window->grab();
   QFont font = QApplication::font();
@@ -108,35 +108,71 @@ QImage ControlPicture(forms::Form& form, QWidget* window) {
   const int line = metrics.height() + 3;
   const QSize area = window->size();
 
-  std::vector<Callout> left;
-  std::vector<Callout> right;
+  struct Placed {
+    QString label;
+    QColor colour;
+    Kind kind;
+    QRect box;
+  };
+  std::vector<Placed> placed;
   std::vector<QString> unplaced;
-  std::vector<std::pair<QRect, QColor>> outlines;
   int label_width = 0;
   for (const BuiltControl& control : forms::testing::ControlsOf(form)) {
-    const QColor colour = KindColour(control.kind);
     if (control.widget == nullptr) {
       unplaced.push_back(QStringLiteral("%1 (%2, not shown in the window)")
                              .arg(LabelOf(control), KindName(control.kind)));
       continue;
     }
-    const QRect box(control.widget->mapTo(window, QPoint(0, 0)), control.widget->size());
-    outlines.emplace_back(box, colour);
-    label_width = std::max(label_width, metrics.horizontalAdvance(LabelOf(control)));
+    placed.push_back({LabelOf(control), KindColour(control.kind), control.kind,
+                      QRect(control.widget->mapTo(window, QPoint(0, 0)), control.widget->size())});
+    label_width = std::max(label_width, metrics.horizontalAdvance(placed.back().label));
+  }
+  // Whether a line along `path` would cross a control other than `self`;
+  // frames only surround others, so crossing their edge is no harm.
+  const auto crosses_another = [&placed](const QRect& path, const Placed& self) {
+    return std::any_of(placed.begin(), placed.end(), [&](const Placed& other) {
+      return &other != &self && other.kind != Kind::Frame && other.box.intersects(path);
+    });
+  };
+
+  // Each label goes to the nearer side, or the farther one if the way to the
+  // nearer crosses another control, or below the window if both ways do.
+  std::vector<Callout> left;
+  std::vector<Callout> right;
+  std::vector<Callout> below;
+  for (const Placed& control : placed) {
+    const QRect& box = control.box;
     // A frame holds other controls, so its line meets it at its caption.
     const int y = control.kind == Kind::Frame ? box.top() + 6 : box.center().y();
-    if (box.center().x() < area.width() / 2) {
-      left.push_back({LabelOf(control), colour, QPoint(box.left(), y)});
+    const bool left_free =
+        !crosses_another(QRect(QPoint(0, y), QPoint(box.left() - 1, y)), control);
+    const bool right_free =
+        !crosses_another(QRect(QPoint(box.right() + 1, y), QPoint(area.width(), y)), control);
+    const bool left_nearer = box.center().x() < area.width() / 2;
+    if (left_free && (left_nearer || !right_free)) {
+      left.push_back({control.label, control.colour, QPoint(box.left(), y)});
+    } else if (right_free) {
+      right.push_back({control.label, control.colour, QPoint(box.right(), y)});
     } else {
-      right.push_back({LabelOf(control), colour, QPoint(box.right(), y)});
+      below.push_back({control.label, control.colour, QPoint(box.center().x(), box.bottom())});
     }
   }
   StackCallouts(left, line);
   StackCallouts(right, line);
+  // Below the window the labels stand in one row, in the order of their controls.
+  std::sort(below.begin(), below.end(),
+            [](const Callout& a, const Callout& b) { return a.anchor.x() < b.anchor.x(); });
+  std::vector<int> below_x;
+  int next_x = -label_width;
+  for (const Callout& callout : below) {
+    const int width = metrics.horizontalAdvance(callout.text);
+    below_x.push_back(std::max(callout.anchor.x() - width / 2, next_x));
+    next_x = below_x.back() + width + 2 * kMargin;
+  }
 
   const int margin = label_width + 3 * kMargin;
   const int top = kMargin + heading_metrics.height() + kMargin;
-  int bottom = area.height();
+  int bottom = below.empty() ? area.height() : area.height() + kMargin + line;
   for (const auto* side : {&left, &right}) {
     if (!side->empty()) bottom = std::max(bottom, side->back().y + line);
   }
@@ -158,9 +194,9 @@ QImage ControlPicture(forms::Form& form, QWidget* window) {
   painter.drawPixmap(origin, client);
   painter.setPen(QPen(Qt::black, 1));
   painter.drawRect(QRect(origin, area).adjusted(0, 0, -1, -1));
-  for (const auto& [box, colour] : outlines) {
-    painter.setPen(QPen(colour, 1.5));
-    painter.drawRect(QRectF(box.translated(origin)).adjusted(0.75, 0.75, -0.75, -0.75));
+  for (const Placed& control : placed) {
+    painter.setPen(QPen(control.colour, 1.5));
+    painter.drawRect(QRectF(control.box.translated(origin)).adjusted(0.75, 0.75, -0.75, -0.75));
   }
 
   painter.setFont(font);
@@ -175,6 +211,15 @@ QImage ControlPicture(forms::Form& form, QWidget* window) {
     painter.setPen(QPen(callout.colour, 1));
     painter.drawLine(origin + callout.anchor, QPoint(text.left() - 4, text.center().y()));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, callout.text);
+  }
+
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    const Callout& callout = below[i];
+    const QRect text(origin + QPoint(below_x[i], area.height() + kMargin),
+                     QSize(metrics.horizontalAdvance(callout.text), line));
+    painter.setPen(QPen(callout.colour, 1));
+    painter.drawLine(origin + callout.anchor, QPoint(text.center().x(), text.top()));
+    painter.drawText(text, Qt::AlignCenter, callout.text);
   }
 
   int y = top + bottom + kMargin;
