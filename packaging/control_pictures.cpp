@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/testing.h"
 #include "form1.h"
+#include "forms/testing/testing.h"
 #include "textformate.h"
 #include "werbung.h"
 
 namespace {
 
 using forms::Kind;
-using forms::testing::BuiltControl;
+using forms::testing::ControlInfo;
 
 constexpr int kScale = 2;
 constexpr int kMargin = 8;
@@ -61,7 +61,7 @@ QColor KindColour(Kind kind) {
   return Qt::black;
 }
 
-QString LabelOf(const BuiltControl& control) {
+QString LabelOf(const ControlInfo& control) {
   QString label = QString::fromStdString(control.name);
   if (control.tab_index) label += QStringLiteral(" · TabIndex %1").arg(*control.tab_index);
   return label;
@@ -117,7 +117,7 @@ QImage ControlPicture(forms::Form& form, QWidget* window) {
   std::vector<Placed> placed;
   std::vector<QString> unplaced;
   int label_width = 0;
-  for (const BuiltControl& control : forms::testing::ControlsOf(form)) {
+  for (const ControlInfo& control : forms::testing::ControlsOf(form)) {
     if (control.widget == nullptr) {
       unplaced.push_back(QStringLiteral("%1 (%2, not shown in the window)")
                              .arg(LabelOf(control), KindName(control.kind)));

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 
 class DesktopEntryTest : public QObject {
   Q_OBJECT
