@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Unpacks the Debian package $1 and checks what lintian does not insist on:
 # every program is a stripped, hardened PIE (stack protector, read-only
-# relocations bound at start), and the
-# package, its changelog, its manual pages and its metainfo files all show
-# the same version.
+# relocations bound at start, fortified calls), and the package, its
+# changelog, its manual pages and its metainfo files all show the same
+# version.
 set -euo pipefail
 
 package=$1
@@ -29,6 +29,8 @@ for program in morlingo vandrel quobbin; do
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$program has no read-only relocations"
   grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' <<<"$dynamic" || fail "$program does not bind at start"
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+  # Fortified calls: the C library's checking variants where a size is known.
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
   # Debian keeps the .note.* sections; it drops the plain .note, the
   # compiler's .comment, the symbol table and the debug information.
   for section in .symtab .comment .note; do
