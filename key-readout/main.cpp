@@ -4,7 +4,8 @@
 #include "form1.h"
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv, U"Vandrel");
+  forms::Application app(argc, argv, U"Vandrel",
+                         {.id = "de.formprograms.vandrel", .theme_icon = "input-keyboard"});
   Form1 window;
   return app.Run(window);
 }
