@@ -166,12 +166,13 @@ std::u32string InputBox(std::u32string_view prompt) {
   box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
-    // A paste takes as long as it would in a text box, and is refused at
-    // the same limit.
+    // The field takes as much as a single-line text box, and refuses more
+    // the same way.
     new LinePasteGuard(field, [field](std::u32string_view text) {
-      return WithinPasteLimit(RuntimeLength(field->text()), RuntimeLength(field->selectedText()),
-                              text, false);
+      return WithinUserLimit(RuntimeLength(field->text()), RuntimeLength(field->selectedText()),
+                             text, false);
     });
+    new LineTypingGuard(field);
   }
   if (box.exec() != QDialog::Accepted) return {};
   return FromQString(box.textValue());

@@ -1,5 +1,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -30,7 +32,7 @@ int TextEditor::SelStart() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  return ToRuntimePosition(RawText(), std::min(anchor, position));
+  return counts_.Characters(0, std::min(anchor, position));
 }
 
 int TextEditor::SelLength() const {
@@ -38,9 +40,7 @@ int TextEditor::SelLength() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  const QString raw = RawText();
-  return ToRuntimePosition(raw, std::max(anchor, position)) -
-         ToRuntimePosition(raw, std::min(anchor, position));
+  return counts_.Characters(std::min(anchor, position), std::max(anchor, position));
 }
 
 void TextEditor::SetSelStart(int start) {
@@ -61,23 +61,22 @@ void TextEditor::SetSelLength(int length) {
   if (holds_focus_) SetRawSelection(editor_start, editor_end);
 }
 
-bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bool multi_line) {
+bool WithinUserLimit(int length, int selected, std::u32string_view inserted, bool multi_line) {
+  const std::size_t limit = multi_line ? kPasteLimit : kSingleLinePasteLimit;
   if (forms::AcceptsInsertion(length, selected, InsertedLength(inserted, multi_line),
-                              static_cast<int>(kPasteLimit))) {
+                              static_cast<int>(limit))) {
     return true;
   }
   Beep();
   return false;
 }
 
-bool TextEditor::AcceptsPaste(std::u32string_view inserted) const {
-  return WithinPasteLimit(RuntimeLength(RawText()), SelLength(), inserted, multi_line_) &&
-         AcceptsInsertion(inserted);
-}
-
 bool TextEditor::AcceptsInsertion(std::u32string_view inserted) const {
-  return forms::AcceptsInsertion(RuntimeLength(RawText()), SelLength(),
-                                 InsertedLength(inserted, multi_line_), max_length_);
+  const int length = Length();
+  const int selected = SelLength();
+  return WithinUserLimit(length, selected, inserted, multi_line_) &&
+         forms::AcceptsInsertion(length, selected, InsertedLength(inserted, multi_line_),
+                                 max_length_);
 }
 
 void TextEditor::Enter() {
@@ -214,11 +213,47 @@ void LinePasteGuard::Drop(QDropEvent* event) {
   event->setAccepted(drop.isAccepted());
 }
 
+LineTypingGuard::LineTypingGuard(QLineEdit* box) : QObject(box), box_(box) {
+  box->installEventFilter(this);
+}
+
+bool LineTypingGuard::Accepts(std::u32string_view inserted) const {
+  return WithinUserLimit(RuntimeLength(box_->text()), RuntimeLength(box_->selectedText()), inserted,
+                         false);
+}
+
+bool LineTypingGuard::eventFilter(QObject*, QEvent* event) {
+  if (resending_) return false;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    std::u32string typed;
+    for (char32_t c : FromQString(key->text())) {
+      if (c >= 0x20 && c != 0x7F) typed.push_back(c);
+    }
+    return !typed.empty() && !Accepts(typed);
+  }
+  if (event->type() == QEvent::InputMethod) {
+    auto* commit = static_cast<QInputMethodEvent*>(event);
+    if (commit->commitString().isEmpty() || Accepts(FromQString(commit->commitString()))) {
+      return false;
+    }
+    // The commit is refused whole; what is being composed stays.
+    QInputMethodEvent without_commit(commit->preeditString(), commit->attributes());
+    resending_ = true;
+    QCoreApplication::sendEvent(box_, &without_commit);
+    resending_ = false;
+    return true;
+  }
+  return false;
+}
+
 LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEditor(false, max_length) {
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
-  new LinePasteGuard(this, [this](std::u32string_view text) { return AcceptsPaste(text); });
+  new LinePasteGuard(this, [this](std::u32string_view text) { return AcceptsInsertion(text); });
+  connect(this, &QLineEdit::textChanged, this, &LineBox::CountChange);
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
@@ -230,6 +265,12 @@ void LineBox::focusInEvent(QFocusEvent* event) {
 void LineBox::focusOutEvent(QFocusEvent* event) {
   if (MovesWindowFocus(event->reason())) Leave();
   QLineEdit::focusOutEvent(event);
+}
+
+void LineBox::CountChange(const QString& text) {
+  const TextChange change = ChangeBetween(counted_, text);
+  counts_.Replace(change.from, change.removed, change.added, text, 0);
+  counted_ = text;
 }
 
 void LineBox::RawSelection(int& anchor, int& position) const {
@@ -259,6 +300,7 @@ MemoBox::MemoBox(QWidget* parent, int max_length)
   option.setTextDirection(Qt::LeftToRight);
   text->setDefaultTextOption(option);
   setDocument(text);
+  connect(text, &QTextDocument::contentsChange, this, &MemoBox::CountChange);
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -290,7 +332,7 @@ void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (source == nullptr || !source->hasText() || isReadOnly()) return;
   const std::u32string text = FromQString(source->text());
-  if (text.empty() || !AcceptsPaste(text)) return;
+  if (text.empty() || !AcceptsInsertion(text)) return;
   QTextCursor cursor = textCursor();
   cursor.insertText(ToEditorText(text));
   setTextCursor(cursor);
@@ -304,6 +346,17 @@ void MemoBox::focusInEvent(QFocusEvent* event) {
 void MemoBox::focusOutEvent(QFocusEvent* event) {
   if (MovesWindowFocus(event->reason())) Leave();
   QPlainTextEdit::focusOutEvent(event);
+}
+
+void MemoBox::CountChange(int from, int removed, int added) {
+  // The toolkit may report a change that reaches past the text, into the
+  // end of its last paragraph.
+  const int units = Units();
+  const int start = std::clamp(from - 1, 0, units);
+  QTextCursor around(document());
+  around.setPosition(start);
+  around.setPosition(std::clamp(from + added + 1, start, units), QTextCursor::KeepAnchor);
+  counts_.Replace(from, removed, added, around.selectedText(), start);
 }
 
 void MemoBox::RawSelection(int& anchor, int& position) const {

@@ -15,6 +15,7 @@
 
 #include "../forms.h"
 #include "qt_text.h"
+#include "runtime_counts.h"
 
 namespace forms::internal {
 
@@ -35,12 +36,14 @@ class TextEditor {
   void SetSelStart(int start);
   void SetSelLength(int length);
 
-  /// Whether typing or pasting `inserted` over the current selection keeps
-  /// within MaxLength.
+  /// The box's length in the runtime's counts.
+  int Length() const { return counts_.Length(Units()); }
+
+  /// Whether typing, pasting or dropping `inserted` over the current
+  /// selection keeps within MaxLength and within the most the user may leave
+  /// in the box (kPasteLimit, kSingleLinePasteLimit). Beeps when it would
+  /// leave more than that most.
   bool AcceptsInsertion(std::u32string_view inserted) const;
-  /// Whether a paste or drop of `inserted` may go in: within MaxLength and
-  /// leaving no more than kPasteLimit characters. Beeps when it leaves more.
-  bool AcceptsPaste(std::u32string_view inserted) const;
 
   /// The box becomes, or stops being, its window's focused control.
   void Enter();
@@ -48,12 +51,14 @@ class TextEditor {
 
  protected:
   // The toolkit's text and selection, in toolkit units.
+  virtual int Units() const = 0;
   virtual QString RawText() const = 0;
   virtual void SetRawText(const QString& text) = 0;
   virtual void RawSelection(int& anchor, int& position) const = 0;
   virtual void SetRawSelection(int anchor, int position) = 0;
 
   bool holds_focus_ = false;
+  RuntimeCounts counts_;  // Kept up to date by the box on every change.
 
  private:
   void ShowStoredSelection();
@@ -64,9 +69,27 @@ class TextEditor {
   int stored_length_ = 0;
 };
 
-/// Whether a paste of `inserted` over `selected` of a box's `length`
-/// characters leaves no more than kPasteLimit; beeps when it would leave more.
-bool WithinPasteLimit(int length, int selected, std::u32string_view inserted, bool multi_line);
+/// Whether an insertion of `inserted` over `selected` of a box's `length`
+/// characters leaves no more than the user may leave in that kind of box
+/// (kPasteLimit, kSingleLinePasteLimit); beeps when it would leave more.
+bool WithinUserLimit(int length, int selected, std::u32string_view inserted, bool multi_line);
+
+/// Refuses, with a beep, typed characters and input-method commits that
+/// would leave more than kSingleLinePasteLimit characters in a single-line
+/// toolkit box that no text box stands behind: the input box's field.
+class LineTypingGuard : public QObject {
+ public:
+  explicit LineTypingGuard(QLineEdit* box);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Accepts(std::u32string_view inserted) const;
+
+  QLineEdit* box_;
+  bool resending_ = false;
+};
 
 /// Takes over every way of pasting into a single-line toolkit box: the paste
 /// keys, the middle button, the context menu's paste and dropping. Line
@@ -98,10 +121,16 @@ class LineBox : public QLineEdit, public TextEditor {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  int Units() const override { return static_cast<int>(text().size()); }
   QString RawText() const override { return text(); }
   void SetRawText(const QString& text) override { setText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
+
+ private:
+  void CountChange(const QString& text);
+
+  QString counted_;  // The text as last counted.
 };
 
 /// A multi-line text box: word wrap, no scroll bars, Enter types a line
@@ -118,10 +147,14 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  int Units() const override { return document()->characterCount() - 1; }
   QString RawText() const override { return document()->toRawText(); }
   void SetRawText(const QString& text) override { setPlainText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
+
+ private:
+  void CountChange(int from, int removed, int added);
 };
 
 /// A control's timer: Qt's precise timer, running only while Enabled and

@@ -387,8 +387,9 @@ class RandomEventsTest : public QObject {
   // it would leave more than its limit of characters in the box.
   QString AfterPaste(const QString& box, const QString& inserted, Expected& expected) {
     const Split split = SplitAtSelection(W(box));
+    const auto limit = box == "TXTDM" ? forms::kSingleLinePasteLimit : forms::kPasteLimit;
     if (!inserted.isEmpty() &&
-        Characters(split.before + inserted + split.after) > static_cast<int>(forms::kPasteLimit)) {
+        Characters(split.before + inserted + split.after) > static_cast<int>(limit)) {
       ++expected.beeps;
       return split.Whole();
     }
