@@ -46,6 +46,18 @@ int RuntimeCounts::Difference(int from, int to) const {
   return difference;
 }
 
+int RuntimeCounts::Unit(int position, int units) const {
+  position = std::max(position, 0);
+  int difference = 0;  // Of the places before the one looked at.
+  for (const Place& place : places_) {
+    const int at = place.unit + difference;  // The place's runtime position.
+    if (position < at) break;
+    if (position < at + 1 + std::max(place.difference, 0)) return place.unit;
+    difference += place.difference;
+  }
+  return std::min(position - difference, units);
+}
+
 TextChange ChangeBetween(QStringView old_text, QStringView new_text) {
   // Compared a block at a time first: a single-line box compares its whole
   // text on every change.

@@ -22,6 +22,10 @@ class RuntimeCounts {
   int Characters(int from, int to) const { return to - from + Difference(from, to); }
   /// The runtime's length of a toolkit text of `units` units.
   int Length(int units) const { return units + total_; }
+  /// The toolkit unit where a runtime position lies in a text of `units`
+  /// units: a position inside a line break moves to the break's start, one
+  /// past the end to the end.
+  int Unit(int position, int units) const;
 
  private:
   struct Place {

@@ -1,18 +1,17 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
 
 #include "../text.h"
+#include "memo_layout.h"
 #include "qt_text.h"
 #include "widgets.h"
 
@@ -32,7 +31,7 @@ int TextEditor::SelStart() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  return counts_.Characters(0, std::min(anchor, position));
+  return RuntimePosition(std::min(anchor, position));
 }
 
 int TextEditor::SelLength() const {
@@ -44,20 +43,18 @@ int TextEditor::SelLength() const {
 }
 
 void TextEditor::SetSelStart(int start) {
-  const QString raw = RawText();
-  const int editor_start = ToEditorPosition(raw, std::max(start, 0));
-  stored_start_ = ToRuntimePosition(raw, editor_start);
+  const int editor_start = EditorPosition(std::max(start, 0));
+  stored_start_ = RuntimePosition(editor_start);
   stored_length_ = 0;
   if (holds_focus_) SetRawSelection(editor_start, editor_start);
 }
 
 void TextEditor::SetSelLength(int length) {
-  const QString raw = RawText();
   const int start = SelStart();
-  const int editor_start = ToEditorPosition(raw, start);
-  const int editor_end = ToEditorPosition(raw, start + std::max(length, 0));
+  const int editor_start = EditorPosition(start);
+  const int editor_end = EditorPosition(start + std::max(length, 0));
   stored_start_ = start;
-  stored_length_ = ToRuntimePosition(raw, editor_end) - start;
+  stored_length_ = RuntimePosition(editor_end) - start;
   if (holds_focus_) SetRawSelection(editor_start, editor_end);
 }
 
@@ -90,14 +87,12 @@ void TextEditor::Leave() {
   stored_start_ = SelStart();
   stored_length_ = SelLength();
   holds_focus_ = false;
-  const int editor_start = ToEditorPosition(RawText(), stored_start_);
+  const int editor_start = EditorPosition(stored_start_);
   SetRawSelection(editor_start, editor_start);
 }
 
 void TextEditor::ShowStoredSelection() {
-  const QString raw = RawText();
-  SetRawSelection(ToEditorPosition(raw, stored_start_),
-                  ToEditorPosition(raw, stored_start_ + stored_length_));
+  SetRawSelection(EditorPosition(stored_start_), EditorPosition(stored_start_ + stored_length_));
 }
 
 namespace {
@@ -119,22 +114,6 @@ std::u32string ClipboardText(QClipboard::Mode mode) {
   if (data == nullptr || !data->hasText()) return {};
   return FromQString(data->text());
 }
-
-// Keeps the laid-out glyphs of each changed paragraph between edits. The
-// toolkit would otherwise drop them after each layout and shape a long
-// paragraph anew for every cursor move, cursor blink and repaint.
-class GlyphKeepingLayout : public QPlainTextDocumentLayout {
- public:
-  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-  void documentChanged(int from, int removed, int added) override {
-    for (QTextBlock block = document()->findBlock(from);
-         block.isValid() && block.position() <= from + added; block = block.next()) {
-      block.layout()->setCacheEnabled(true);
-    }
-    QPlainTextDocumentLayout::documentChanged(from, removed, added);
-  }
-};
 
 }  // namespace
 
@@ -252,6 +231,11 @@ LineBox::LineBox(QWidget* parent, int max_length) : QLineEdit(parent), TextEdito
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
+  // The line runs left to right, as the window does; the toolkit would
+  // otherwise look through the whole line for its direction on every
+  // repaint, cursor blink and cursor move.
+  QKeyEvent left_to_right(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+  QLineEdit::keyPressEvent(&left_to_right);
   new LinePasteGuard(this, [this](std::u32string_view text) { return AcceptsInsertion(text); });
   connect(this, &QLineEdit::textChanged, this, &LineBox::CountChange);
 }
@@ -293,7 +277,7 @@ void LineBox::SetRawSelection(int anchor, int position) {
 MemoBox::MemoBox(QWidget* parent, int max_length)
     : QPlainTextEdit(parent), TextEditor(true, max_length) {
   auto* text = new QTextDocument(this);
-  text->setDocumentLayout(new GlyphKeepingLayout(text));
+  text->setDocumentLayout(new MemoLayout(text, viewport()));
   // Paragraphs run left to right, as the window does; the toolkit would
   // otherwise scan each paragraph for its direction on every edit.
   QTextOption option = text->defaultTextOption();
@@ -305,8 +289,9 @@ MemoBox::MemoBox(QWidget* parent, int max_length)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  // Breaking only between words keeps the layout of a long word linear; the
-  // toolkit's default also breaks inside words and takes quadratic time there.
+  // The box's own layout also breaks inside words too long for a line; the
+  // toolkit's, which this is left to where it lays out a paragraph itself,
+  // would take quadratic time there.
   setWordWrapMode(QTextOption::WordWrap);
 }
 

@@ -62,6 +62,8 @@ class TextEditor {
 
  private:
   void ShowStoredSelection();
+  int EditorPosition(int position) const { return counts_.Unit(position, Units()); }
+  int RuntimePosition(int editor_position) const { return counts_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;

@@ -946,7 +946,8 @@ class FormTest : public QObject {
     for (const char* way : {"paste", "drop", "commit"}) {
       QTest::addRow("single-line, %s", way)
           << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit) << way;
-      QTest::addRow("multi-line, %s", way) << "Text2" << static_cast<int>(forms::kPasteLimit) << way;
+      QTest::addRow("multi-line, %s", way)
+          << "Text2" << static_cast<int>(forms::kPasteLimit) << way;
     }
   }
   void insertionOverTheLimitIsRefusedWhole() {
@@ -1105,8 +1106,10 @@ class FormTest : public QObject {
     QVERIFY(!Memo("Text2")->verticalScrollBar()->isVisible());
   }
 
-  // The box keeps the laid-out glyphs of its paragraphs between edits; after
-  // every edit it must still show what a plain box given the same keys shows.
+  // The box lays out its paragraphs itself and keeps their glyphs between
+  // edits; after every edit it must still show what a plain box given the
+  // same keys shows, one that breaks between words and inside words too long
+  // for a line.
   void multiLineBoxShowsEveryEditAsAPlainBoxDoes() {
     Build();
     QVERIFY(ShowActive());
@@ -1114,7 +1117,7 @@ class FormTest : public QObject {
     plain.setGeometry(Memo("Text2")->geometry());
     plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.setWordWrapMode(QTextOption::WordWrap);
+    plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     plain.show();
     const QString start =
         QStringLiteral("Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
@@ -1125,9 +1128,20 @@ class FormTest : public QObject {
       Qt::Key move;
       QString keys;
     } edits[] = {
-        {Qt::Key_unknown, "Ein "},  {Qt::Key_Right, "\r"},      {Qt::Key_Down, "sehr gutes"},
-        {Qt::Key_End, "\b\b\b\b"},  {Qt::Key_Home, "\x7f\x7f"}, {Qt::Key_Up, "\r\r  x"},
+        {Qt::Key_unknown, "Ein "},
+        {Qt::Key_Right, "\r"},
+        {Qt::Key_Down, "sehr gutes"},
+        {Qt::Key_End, "\b\b\b\b"},
+        {Qt::Key_Home, "\x7f\x7f"},
+        {Qt::Key_Up, "\r\r  x"},
         {Qt::Key_PageDown, "\b\b\b"},
+        // A word longer than a line, then one over three lines, each ending
+        // inside a line that holds further words.
+        {Qt::Key_Home, "Donaudampfschifffahrtsgesellschaftskapitänsmütze "},
+        {Qt::Key_End, " " + QString(90, u'w') + " und so weiter"},
+        {Qt::Key_Up, "\b\b\b\b\b\b\b\b"},
+        {Qt::Key_Left, "  "},
+        {Qt::Key_Right, "\r"},
     };
     for (const auto& edit : edits) {
       for (QPlainTextEdit* box : {Memo("Text2"), &plain}) {
@@ -1699,8 +1713,9 @@ class FormTest : public QObject {
     std::u32string answer;
     form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
     QVERIFY(ShowActive());
-    const QString one_short = QString::fromUcs4(U"\U0001F600") +
-                              QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 2, u'x');
+    const QString one_short =
+        QString::fromUcs4(U"\U0001F600") +
+        QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 2, u'x');
     const int beeps = forms::testing::BeepCount();
     int beeps_after_commit = 0;
     forms::testing::WhenModalBoxShows([&](QWidget* box) {

@@ -261,6 +261,12 @@ class TextTest : public QObject {
       const QByteArray where = text.toUtf8().toHex();
       QVERIFY2(counts.Length(static_cast<int>(text.size())) == forms::internal::RuntimeLength(text),
                where.constData());
+      const int length = forms::internal::RuntimeLength(text);
+      for (int position = -1; position <= length + 1; ++position) {
+        QVERIFY2(counts.Unit(position, static_cast<int>(text.size())) ==
+                     forms::internal::ToEditorPosition(text, std::max(position, 0)),
+                 where.constData());
+      }
       // Positions between the halves of a pair are none the toolkit gives.
       const auto between_halves = [&](int i) {
         return i > 0 && i < text.size() && text[i].isLowSurrogate() &&
