@@ -383,9 +383,10 @@ class RandomEventsTest : public QObject {
     return result;
   }
 
-  // The same for a paste, which the runtime refuses whole, with a beep, where
-  // it would leave more than its limit of characters in the box.
-  QString AfterPaste(const QString& box, const QString& inserted, Expected& expected) {
+  // The same for what the user types, commits or pastes, which the runtime
+  // refuses whole, with a beep, where it would leave more than the box's
+  // limit of characters.
+  QString AfterUserInsertion(const QString& box, const QString& inserted, Expected& expected) {
     const Split split = SplitAtSelection(W(box));
     const auto limit = box == "TXTDM" ? forms::kSingleLinePasteLimit : forms::kPasteLimit;
     if (!inserted.isEmpty() &&
@@ -465,10 +466,10 @@ class RandomEventsTest : public QObject {
       action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
       expected.typed = true;
       if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(character));
         expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
+        expected.text = AfterUserInsertion(focus, OnlyDigits(character), expected);
       } else if (in_box) {
-        expected.text = AfterInsertion(focus, character);
+        expected.text = AfterUserInsertion(focus, character, expected);
       } else if (character == " ") {
         PressButton(focus, expected);
       }
@@ -500,7 +501,8 @@ class RandomEventsTest : public QObject {
         if (key == Qt::Key_Return) {
           expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
         } else if (key == Qt::Key_V) {
-          expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
+          expected.text =
+              AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
         } else {
           expected.edits = true;
           expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
@@ -512,10 +514,10 @@ class RandomEventsTest : public QObject {
       action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
       expected.typed = true;
       if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(commit));
         expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
+        expected.text = AfterUserInsertion(focus, OnlyDigits(commit), expected);
       } else if (in_box) {
-        expected.text = AfterInsertion(focus, commit);
+        expected.text = AfterUserInsertion(focus, commit, expected);
       }
       act = [commit] {
         QInputMethodEvent event;
@@ -556,12 +558,12 @@ class RandomEventsTest : public QObject {
                     .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
       if (in_field) {
         // Ctrl+V types a control character, which the field refuses.
-        expected.text =
-            by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+        expected.text = by_menu ? AfterUserInsertion(focus, WithoutLineBreaks(clip), expected)
+                                : before.texts.at(focus);
         if (!by_menu) expected.beeps = 1;
         expected.typed = !by_menu;
       } else {
-        expected.text = AfterPaste(focus, WithCrLf(clip), expected);
+        expected.text = AfterUserInsertion(focus, WithCrLf(clip), expected);
       }
       act = [by_menu, this] {
         if (by_menu) {
