@@ -4,10 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QWidget>
 
-#include "program_settings.h"
+#include "forms/program_settings.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ class KeyBoxWindow : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QTranslator translator;
-  UseProgramSettings(translator);
+  forms::UseProgramSettings();
   KeyBoxWindow window;
   window.setWindowTitle(QStringLiteral("Tasten"));
   window.resize(312, 213);

@@ -11,10 +11,9 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTranslator>
 #include <QWidget>
 
-#include "program_settings.h"
+#include "forms/program_settings.h"
 
 namespace {
 
@@ -46,8 +45,7 @@ QGroupBox* Frame(QWidget* window, const QRect& place, const QString& caption) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QTranslator translator;
-  UseProgramSettings(translator);
+  forms::UseProgramSettings();
 
   QWidget window;
   window.setGeometry(545, 461, 312, 213);

@@ -4,7 +4,7 @@
 
 #include <cstdint>  // std::int16_t
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 
 class Form1 : public forms::Form {
  public:

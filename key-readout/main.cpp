@@ -1,6 +1,6 @@
 // The key readout program: one window that names every character typed.
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 #include "form1.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #pragma once
 // The window's and the program's icon: a bright red capital F.
 
-#include "form-runtime/picture.h"
+#include "forms/picture.h"
 
 extern const forms::Picture kLetterFIcon;

@@ -1,6 +1,6 @@
 // Morlingo, the text tools program.
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 #include "textformate.h"
 
 int main(int argc, char** argv) {

@@ -9,11 +9,11 @@ namespace {
 using forms::Event;
 using forms::Kind;
 
-const forms::FormTable kTextformate = {
-    .name = "Textformate",
-    .caption = U"Text formatieren",
+// One row per control, in stored order.
+// clang-format off
+const forms::FormTable kTable = {
+    .name = "Textformate", .caption = U"Text formatieren",
     .left = 8175, .top = 6915, .width = 4680, .height = 3195,
-    .start_up_position = forms::StartUpPosition::Manual,
     .icon = &kLetterFIcon,
     .controls = {
         {.kind = Kind::TextBox, .name = "TXTDM",
@@ -28,15 +28,14 @@ const forms::FormTable kTextformate = {
          .multi_line = true, .max_length = 12},
         {.kind = Kind::TextBox, .name = "Text2",
          .left = 360, .top = 1560, .width = 2055, .height = 615, .tab_index = 2,
-         .text = U" Dies ist eine Textsuchmaschine",
-         .multi_line = true, .font = forms::FontSetting{"MS Sans Serif", 9.75, true},
-         .accessible_name = U"Hinweistext"},
+         .text = U" Dies ist eine Textsuchmaschine", .multi_line = true,
+         .font = forms::FontSetting{.name = "MS Sans Serif", .points = 9.75, .bold = true}},
         {.kind = Kind::CommandButton, .name = "Command1",
          .left = 360, .top = 2400, .width = 975, .height = 495, .tab_index = 3,
-         .text = U"Suchen", .default_button = false},
+         .text = U"Suchen"},
         {.kind = Kind::TextBox, .name = "Text1",
          .left = 360, .top = 240, .width = 2055, .height = 1095, .tab_index = 0,
-         .text = U"", .multi_line = true, .accessible_name = U"Text zum Durchsuchen"},
+         .multi_line = true},
         {.kind = Kind::Frame, .name = "Frame1",
          .left = 3120, .top = 1440, .width = 1215, .height = 1815, .tab_index = 4,
          .text = U" Test mit Tab"},
@@ -47,11 +46,18 @@ const forms::FormTable kTextformate = {
          .left = 3240, .top = 1080, .width = 975, .height = 375, .tab_index = 8,
          .text = U" "},
     },
+    // Not in the stored table: what screen readers call the two boxes that
+    // no frame names.
+    .accessible_names = {
+        {.control = "Text1", .name = U"Text zum Durchsuchen"},
+        {.control = "Text2", .name = U"Hinweistext"},
+    },
 };
+// clang-format on
 
 }  // namespace
 
-Textformate::Textformate() : Form(kTextformate) {
+Textformate::Textformate() : Form(kTable) {
   Bind({
       {"Textformate", Event::Load, [this] { FormLoad(); }},
       {"Text3", Event::GotFocus, [this] { Text3GotFocus(); }},

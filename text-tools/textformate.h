@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 
 class Textformate : public forms::Form {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "form-runtime/forms.h"
+#include "forms/png_file.h"
 #include "letter_f_icon.h"
 
 namespace {

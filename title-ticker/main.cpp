@@ -1,6 +1,6 @@
 // The title ticker program: one window whose title runs out to the left.
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 #include "werbung.h"
 
 int main(int argc, char** argv) {

@@ -6,31 +6,29 @@ namespace {
 
 using forms::Kind;
 
-forms::FormTable WerbungTable() {
-  return {
-      .name = "Werbung",
-      .caption = U"Form1",
-      .left = 60,
-      .top = 345,
-      .width = 4680,
-      .height = 3195,
-      .start_up_position = forms::StartUpPosition::WindowsDefault,
-      .icon = nullptr,
-      .controls =
-          {
-              {.kind = Kind::CommandButton, .name = "Command2", .left = 3480, .top = 2040,
-               .width = 735, .height = 375, .tab_index = 1, .text = U"Command2"},
-              {.kind = Kind::Timer, .name = "Timer1", .left = 720, .top = 720,
-               .interval = 1000, .enabled = true},
-              {.kind = Kind::CommandButton, .name = "Command1", .left = 1320, .top = 2040,
-               .width = 1815, .height = 375, .tab_index = 0, .text = U"Werbung"},
-          },
-  };
-}
+// One row per control, in stored order.
+// clang-format off
+const forms::FormTable kTable = {
+    .name = "Werbung", .caption = U"Form1",
+    .left = 60, .top = 345, .width = 4680, .height = 3195,
+    .start_up_position = forms::StartUpPosition::WindowsDefault,
+    .controls = {
+        {.kind = Kind::CommandButton, .name = "Command2",
+         .left = 3480, .top = 2040, .width = 735, .height = 375, .tab_index = 1,
+         .text = U"Command2"},
+        {.kind = Kind::Timer, .name = "Timer1",
+         .left = 720, .top = 720,
+         .interval = 1000},
+        {.kind = Kind::CommandButton, .name = "Command1",
+         .left = 1320, .top = 2040, .width = 1815, .height = 375, .tab_index = 0,
+         .text = U"Werbung"},
+    },
+};
+// clang-format on
 
 }  // namespace
 
-Werbung::Werbung() : Form(WerbungTable()) {
+Werbung::Werbung() : Form(kTable) {
   Bind({
       {"Werbung", forms::Event::Load, [this] { FormLoad(); }},
       {"Command1", forms::Event::Click, [this] { Command1Click(); }},

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "form-runtime/forms.h"
+#include "forms/forms.h"
 
 class Werbung : public forms::Form {
  public:

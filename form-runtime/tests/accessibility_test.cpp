@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 
 using forms::FormTable;
 using forms::Kind;
@@ -40,13 +40,13 @@ FormTable NamingTable() {
            .left = 5000, .top = 300, .width = 1500, .height = 375, .tab_index = 2},
           {.kind = Kind::TextBox, .name = "Text4",
            .left = 600, .top = 1200, .width = 1500, .height = 600, .tab_index = 3,
-           .multi_line = true, .accessible_name = U"Eigener Name"},
+           .multi_line = true},
           {.kind = Kind::CommandButton, .name = "Command1",
            .left = 2400, .top = 600, .width = 1000, .height = 400, .tab_index = 4,
            .text = U"Los & weiter"},
           {.kind = Kind::CommandButton, .name = "Command2",
            .left = 6000, .top = 3600, .width = 1000, .height = 400, .tab_index = 5,
-           .text = U"E n d e ", .accessible_name = U"Ende"},
+           .text = U"E n d e "},
           {.kind = Kind::Label, .name = "Label1",
            .left = 6000, .top = 4200, .width = 2000, .height = 400, .text = U"Etikett & Co"},
           {.kind = Kind::Frame, .name = "Outer",
@@ -55,6 +55,7 @@ FormTable NamingTable() {
            .left = 450, .top = 450, .width = 3600, .height = 2000, .text = U"  Innen & Co "},
           {.kind = Kind::Timer, .name = "Timer1", .interval = 1000, .enabled = false},
       },
+      .accessible_names = {{"Text4", U"Eigener Name"}, {"Command2", U"Ende"}},
   };
   // clang-format on
 }

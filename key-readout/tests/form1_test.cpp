@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <memory>  // std::unique_ptr
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 #include "shown_texts.h"
 
 using forms::testing::ScriptedBoxes;

@@ -21,8 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "form-runtime/random_run.h"
-#include "form-runtime/testing.h"
+#include "forms/testing/random_run.h"
+#include "forms/testing/testing.h"
 #include "form1.h"
 #include "shown_texts.h"
 

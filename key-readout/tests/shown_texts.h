@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 #include "form1.h"
 
 // The title and every caption, as the user reads them.

@@ -1,6 +1,9 @@
 """Reads Morlingo's accessible tree through AT-SPI, as a screen reader does,
 and checks what it would announce: one check per argument, "window",
-"readout" or "input". Exits non-zero with a message on the first mismatch."""
+"readout" or "input"; "controls" checks the window but not where the focus
+is, for a compositor without a keyboard; "ende" presses the button "Ende" as
+a screen reader does; "text NAME" prints the text of a text box. Exits
+non-zero with a message on the first mismatch."""
 
 import sys
 import time
@@ -69,7 +72,7 @@ def find_top_level(role, name, seconds=10):
         time.sleep(0.1)
 
 
-def check_window():
+def check_window(focused_at_start=True):
     window = find_top_level("frame", "Text formatieren")
     controls = showing_children(window)
     found = sorted(((control.getRoleName(), control.name,
@@ -81,6 +84,8 @@ def check_window():
         focusable = control.getState().contains(pyatspi.STATE_FOCUSABLE)
         if focusable != (control.getRoleName() in ("text", "push button")):
             fail(f"{control.getRoleName()} {control.name!r} focusable: {focusable}")
+    if not focused_at_start:
+        return
     focused = [control.name for control in controls
                if control.getState().contains(pyatspi.STATE_FOCUSED)]
     if focused != ["Text zum Durchsuchen"]:
@@ -118,9 +123,32 @@ def check_input():
         fail(f"the input box's buttons are {buttons}")
 
 
-CHECKS = {"window": check_window, "readout": check_readout, "input": check_input}
+def press_ende():
+    window = find_top_level("frame", "Text formatieren")
+    buttons = [control for control in showing_children(window)
+               if control.getRoleName() == "push button" and control.name == "Ende"]
+    if len(buttons) != 1:
+        fail(f"{len(buttons)} buttons Ende")
+    buttons[0].queryAction().doAction(0)
+
+
+def print_text(name):
+    """Prints the text of the window's text box of that accessible name."""
+    window = find_top_level("frame", "Text formatieren")
+    for control in showing_children(window):
+        if control.getRoleName() == "text" and control.name == name:
+            print(text_of(control))
+            return
+    fail(f"no text box {name!r} in the window")
+
+
+CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),
+          "readout": check_readout, "input": check_input, "ende": press_ende}
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "text":
+        print_text(sys.argv[2])
+        sys.exit(0)
     if len(sys.argv) != 2 or sys.argv[1] not in CHECKS:
         fail(f"usage: {sys.argv[0]} {'|'.join(CHECKS)}")
     CHECKS[sys.argv[1]]()

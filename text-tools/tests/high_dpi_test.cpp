@@ -20,8 +20,8 @@
 #include <memory>
 #include <string_view>
 
-#include "form-runtime/testing.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/testing.h"
+#include "textformate.h"
 
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;

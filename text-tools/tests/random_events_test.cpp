@@ -27,9 +27,9 @@
 #include <optional>
 #include <vector>
 
-#include "form-runtime/random_run.h"
-#include "form-runtime/testing.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/random_run.h"
+#include "forms/testing/testing.h"
+#include "textformate.h"
 
 using forms::testing::BoxClose;
 using forms::testing::Dice;

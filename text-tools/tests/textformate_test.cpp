@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "form-runtime/testing.h"
-#include "text-tools/textformate.h"
+#include "forms/testing/testing.h"
+#include "textformate.h"
 
 using forms::testing::Answer;
 using forms::testing::Cancel;

@@ -17,8 +17,8 @@
 #include <memory>  // std::unique_ptr
 #include <optional>
 
-#include "form-runtime/random_run.h"
-#include "form-runtime/testing.h"
+#include "forms/testing/random_run.h"
+#include "forms/testing/testing.h"
 #include "werbung.h"
 
 using forms::testing::Dice;

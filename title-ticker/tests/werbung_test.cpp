@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "form-runtime/testing.h"
+#include "forms/testing/testing.h"
 #include "werbung.h"
 #include "ticker_titles.h"
 

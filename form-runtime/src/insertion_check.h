@@ -1,0 +1,27 @@
+#pragma once
+// Where MaxLength and the paste limit are checked: every insertion into a
+// text box or into the input box's field, typed, committed by an input
+// method, pasted or dropped, passes this one check before it goes in.
+
+#include <string_view>
+
+namespace forms::internal {
+
+/// What the check needs to know of a box, in the runtime's counts.
+struct BoxFill {
+  int length = 0;    // Characters in the box.
+  int selected = 0;  // Characters the insertion replaces.
+  bool multi_line = false;
+  int max_length = 0;  // 0: no limit of its own.
+};
+
+enum class Insertion {
+  Typed,   // Keys and input-method commits: MaxLength alone.
+  Pasted,   // Pastes: the paste limit too, refused with a beep.
+  Dropped,  // Drops: as pastes, and a refusal by MaxLength beeps too.
+};
+
+/// Whether `inserted` may go into the box in place of its selection.
+bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how);
+
+}  // namespace forms::internal

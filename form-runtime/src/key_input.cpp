@@ -1,0 +1,114 @@
+#include "key_input.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "char_typed.h"
+#include "form_window.h"
+#include "insertion_check.h"
+#include "key_mapping.h"
+#include "own_events.h"
+#include "qt_text.h"
+#include "text_boxes.h"
+#include "x11.h"
+
+namespace forms::internal {
+
+KeyInput::KeyInput(FormWindow& window) : window_(window) {
+  watched_[&window] = {window.FormName(), nullptr};
+  window.installEventFilter(this);
+}
+
+void KeyInput::Add(QWidget* control, const std::string& name, TextEditor* editor) {
+  watched_[control] = {name, editor};
+  control->installEventFilter(this);
+  // Buttons take input-method commits too, so that a window with key
+  // preview sees composed characters while a button holds the focus.
+  control->setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+bool KeyInput::eventFilter(QObject* object, QEvent* event) {
+  if (DeliveringOwnEvent()) return false;
+  const auto it = watched_.find(object);
+  if (it == watched_.end()) return false;
+  // Keys that a control leaves unused travel on to the window; the window
+  // takes typed characters only while no control holds the focus.
+  if (object == &window_ && window_.focusWidget() != nullptr && window_.focusWidget() != &window_) {
+    return false;
+  }
+  auto* receiver = static_cast<QWidget*>(object);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      return window_.BoxIsOpen();
+    default:
+      return false;
+  }
+}
+
+bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
+  if (window_.BoxIsOpen()) return true;
+  const std::u32string text = FromQString(event->text());
+  // Under Ctrl, Alt or Super a key types a control character or nothing, yet
+  // the toolkit's boxes would insert the key's own text past CharTyped and
+  // MaxLength; a text box gets such a key without its text.
+  const bool without_text =
+      watched.editor != nullptr && TypesWithModifier(event->modifiers(), text);
+  const QString text_going_on = without_text ? QString() : event->text();
+  const std::optional<std::u32string> typed = TypedText(event->key(), event->modifiers(), text);
+  if (!typed) {
+    if (!without_text) return false;
+    QKeyEvent bare(event->type(), event->key(), event->modifiers(), text_going_on,
+                   event->isAutoRepeat(), event->count());
+    SendOwnEvent(receiver, &bare);
+    return true;
+  }
+  KeyReleaseWatch release(*event);
+  const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
+  if (watched.editor != nullptr &&
+      !MayInsert(watched.editor->Fill(), InsertedByKeys(kept), Insertion::Typed)) {
+    return true;
+  }
+  if (kept == *typed) {
+    if (!release.released() && !without_text) return false;
+    // The keystroke goes on whole, so that a button pressed by it is also
+    // released and clicks, rather than staying down.
+    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), text_going_on,
+                    event->isAutoRepeat(), event->count());
+    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), text_going_on);
+    SendOwnEvent(receiver, &press);
+    if (release.released() && receiver->isVisible()) SendOwnEvent(receiver, &lift);
+    return true;
+  }
+  for (char32_t character : kept) {
+    QKeyEvent replacement(QEvent::KeyPress, KeyOf(character), Qt::NoModifier,
+                          ToQString(std::u32string(1, character)));
+    SendOwnEvent(receiver, &replacement);
+  }
+  return true;
+}
+
+bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
+                                 QInputMethodEvent* event) {
+  if (window_.BoxIsOpen()) return true;
+  if (event->commitString().isEmpty()) return false;
+  const std::u32string typed = FromQString(event->commitString());
+  std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept, Insertion::Typed)) {
+    kept.clear();
+  }
+  if (kept == typed) return false;
+  QInputMethodEvent replacement(event->preeditString(), event->attributes());
+  replacement.setCommitString(ToQString(kept), event->replacementStart(),
+                              event->replacementLength());
+  SendOwnEvent(receiver, &replacement);
+  return true;
+}
+
+}  // namespace forms::internal

@@ -1,0 +1,15 @@
+#pragma once
+// Pictures as the toolkit's images and icons.
+
+#include <QIcon>
+#include <QImage>
+
+#include "forms/picture.h"
+
+namespace forms::internal {
+
+QImage ImageOf(const Picture& picture);
+/// The picture at one to four times its size, each pixel repeated.
+QIcon IconOf(const Picture& picture);
+
+}  // namespace forms::internal

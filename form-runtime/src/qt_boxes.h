@@ -1,0 +1,16 @@
+#pragma once
+// The boxes and the beep as the toolkit shows and sounds them.
+
+#include "box_service.h"
+
+namespace forms::internal {
+
+class QtBoxes : public BoxService {
+ public:
+  void ShowMessage(const MessageRequest& request, QWidget* parent) override;
+  std::u32string AskInput(std::u32string_view prompt, std::u32string_view title,
+                          QWidget* parent) override;
+  void Beep() override;
+};
+
+}  // namespace forms::internal

@@ -1,0 +1,125 @@
+#pragma once
+// The toolkit boxes behind the runtime's text boxes, single- and multi-line.
+// They keep the text and the selection in the runtime's counts; which box
+// holds the focus is the window's focus tracker's to decide, and what may go
+// in is the insertion check's.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+
+#include "insertion_check.h"
+#include "line_paste.h"
+#include "qt_text.h"
+#include "runtime_counts.h"
+
+namespace forms::internal {
+
+class FocusTracker;
+
+/// What both kinds of text box share: the text and the selection in the
+/// runtime's counts. While the box does not hold its window's focus, the
+/// selection lives here and the widget shows none.
+class TextEditor {
+ public:
+  TextEditor(bool multi_line, int max_length) : multi_line_(multi_line), max_length_(max_length) {}
+  virtual ~TextEditor() = default;
+
+  virtual QWidget* Widget() = 0;
+
+  std::u32string Text() const { return FromEditorText(RawText()); }
+  void SetText(std::u32string_view text);
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelStart(int start);
+  void SetSelLength(int length);
+
+  /// The box's length in the runtime's counts.
+  int Length() const { return counts_.Length(Units()); }
+  /// The box's counts for the insertion check.
+  BoxFill Fill() const;
+  /// Whether a drop of `dropped` may go in; a drop replaces no selection
+  /// unless it moves text inside the box. Beeps when it is refused.
+  bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
+
+  /// The box becomes, or stops being, its window's focused control; called
+  /// by the focus tracker alone.
+  void Enter();
+  void Leave();
+
+ protected:
+  // The toolkit's text and selection, in toolkit units.
+  virtual int Units() const = 0;
+  virtual QString RawText() const = 0;
+  virtual void SetRawText(const QString& text) = 0;
+  virtual void RawSelection(int& anchor, int& position) const = 0;
+  virtual void SetRawSelection(int anchor, int position) = 0;
+
+  RuntimeCounts counts_;  // Kept up to date by the box on every change.
+
+ private:
+  void ShowStoredSelection();
+  int EditorPosition(int position) const { return counts_.Unit(position, Units()); }
+  int RuntimePosition(int editor_position) const { return counts_.Characters(0, editor_position); }
+
+  bool multi_line_;
+  int max_length_;
+  bool holds_focus_ = false;
+  int stored_start_ = 0;  // While the box does not hold the focus.
+  int stored_length_ = 0;
+};
+
+/// A single-line text box.
+class LineBox : public QLineEdit, public TextEditor {
+ public:
+  LineBox(QWidget* parent, int max_length, FocusTracker& focus);
+  QWidget* Widget() override { return this; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+  int Units() const override { return static_cast<int>(text().size()); }
+  QString RawText() const override { return text(); }
+  void SetRawText(const QString& text) override { setText(text); }
+  void RawSelection(int& anchor, int& position) const override;
+  void SetRawSelection(int anchor, int position) override;
+
+ private:
+  void CountChange(const QString& text);
+
+  FocusTracker& focus_;
+  LinePaste paste_;
+  QString counted_;  // The text as last counted.
+};
+
+/// A multi-line text box: word wrap, no scroll bars, Enter types a line
+/// break, Tab moves the focus.
+class MemoBox : public QPlainTextEdit, public TextEditor {
+ public:
+  MemoBox(QWidget* parent, int max_length, FocusTracker& focus);
+  QWidget* Widget() override { return this; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void dropEvent(QDropEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+  int Units() const override { return document()->characterCount() - 1; }
+  QString RawText() const override { return document()->toRawText(); }
+  void SetRawText(const QString& text) override { setPlainText(text); }
+  void RawSelection(int& anchor, int& position) const override;
+  void SetRawSelection(int anchor, int position) override;
+
+ private:
+  void CountChange(int from, int removed, int added);
+
+  FocusTracker& focus_;
+};
+
+}  // namespace forms::internal

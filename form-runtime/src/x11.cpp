@@ -1,0 +1,97 @@
+#include "x11.h"
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <cstdlib>  // std::free
+#include <cstring>  // std::strlen
+
+namespace forms::internal {
+namespace {
+
+// Whether the X server holds the key with this scan code up now; false
+// when there is no X server to ask.
+bool KeyIsUpOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return false;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return !down;
+}
+
+}  // namespace
+
+KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
+    : key_(press.key()), scan_code_(press.nativeScanCode()) {
+  qApp->installEventFilter(this);
+  qApp->installNativeEventFilter(this);
+}
+
+KeyReleaseWatch::~KeyReleaseWatch() {
+  qApp->removeNativeEventFilter(this);
+  qApp->removeEventFilter(this);
+}
+
+bool KeyReleaseWatch::released() const {
+  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
+}
+
+bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
+  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
+  if (event->type() == QEvent::KeyRelease) {
+    const auto* key_event = static_cast<QKeyEvent*>(event);
+    if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
+  }
+  return false;
+}
+
+bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (scan_code_ != 0 && type == "xcb_generic_event_t") {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
+        static_cast<const xcb_key_release_event_t*>(message)->detail == scan_code_) {
+      released_ = true;
+    }
+  }
+  return false;
+}
+
+bool X11DisplayOpens(const char* name) {
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opened;
+}
+
+void ClearTitleOnX11(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
+    return;
+  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto intern = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  };
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, intern("_NET_WM_NAME"),
+                      intern("UTF8_STRING"), 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      0, "");
+  xcb_flush(connection);
+}
+
+}  // namespace forms::internal

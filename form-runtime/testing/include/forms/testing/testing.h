@@ -1,0 +1,50 @@
+#pragma once
+// What tests need beyond the runtime's own calls: the widgets behind a form,
+// scripted answers for modal boxes with a record of what each box showed, and
+// a count of beeps.
+
+#include <QWidget>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "forms/forms.h"
+#include "forms/testing/scripted_boxes.h"
+
+namespace forms::testing {
+
+/// The toolkit widget of a control, or of the window for the window's name.
+/// Fails the test run on a name the form lacks.
+QWidget* WidgetOf(Form& form, std::string_view name);
+QWidget* WindowOf(Form& form);
+/// A form's timer, for changing its settings like any other setting.
+Timer& TimerOf(Form& form, std::string_view name);
+
+/// Acts on the next real modal box once Qt shows it. A modal box runs its own
+/// event loop, so the test arranges the answer before the box opens and then
+/// waits for its effects; a box that does not show within the time fails the
+/// test run.
+///
+/// **Example**:
+///   forms::testing::WhenModalBoxShows([](QWidget* box) {
+///     QTest::keyClick(box, Qt::Key_Return);
+///   });
+///   QTest::keyClick(field, Qt::Key_Tab);  // Opens the box.
+void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds = 5000);
+
+/// Converts for QCOMPARE and test messages.
+QString ToQString(std::u32string_view text);
+std::u32string FromQString(const QString& text);
+
+}  // namespace forms::testing
+
+/// A main() for a Qt Test class that runs with the runtime's application.
+#define FORMS_TEST_MAIN(TestClass, title)              \
+  int main(int argc, char** argv) {                    \
+    forms::Application application(argc, argv, title); \
+    TestClass test;                                    \
+    QTEST_SET_MAIN_SOURCE_PATH                         \
+    return QTest::qExec(&test, argc, argv);            \
+  }

@@ -1,0 +1,52 @@
+#include "forms/testing/testing.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "form_window.h"
+#include "qt_text.h"
+
+namespace forms {
+namespace testing {
+
+QWidget* WidgetOf(Form& form, std::string_view name) {
+  QWidget* widget = internal::WindowOf(form).WidgetNamed(name);
+  if (widget == nullptr) qFatal("no widget named %s", std::string(name).c_str());
+  return widget;
+}
+
+QWidget* WindowOf(Form& form) { return &internal::WindowOf(form); }
+
+Timer& TimerOf(Form& form, std::string_view name) {
+  Timer* timer = internal::WindowOf(form).TimerNamed(name);
+  if (timer == nullptr) qFatal("no timer named %s", std::string(name).c_str());
+  return *timer;
+}
+
+void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {
+  auto* poll = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, act = std::move(act), milliseconds] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box != nullptr && box->isVisible()) {
+      poll->stop();
+      act(box);
+    } else if (clock->elapsed() > milliseconds) {
+      poll->stop();
+      qFatal("no modal box showed within %d ms", milliseconds);
+    } else {
+      return;
+    }
+    delete clock;
+    poll->deleteLater();
+  });
+  poll->start(5);
+}
+
+QString ToQString(std::u32string_view text) { return internal::ToQString(text); }
+std::u32string FromQString(const QString& text) { return internal::FromQString(text); }
+
+}  // namespace testing
+}  // namespace forms
