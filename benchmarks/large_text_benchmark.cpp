@@ -2,6 +2,7 @@
 // beside a plain Qt widget holding the same text, with the ratio.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>  // getrusage
 
 #include <QApplication>
 #include <QLabel>
@@ -10,9 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-
-#include <sys/resource.h>  // getrusage
-
 #include <cstdio>
 #include <limits>
 #include <map>
