@@ -1,7 +1,7 @@
 // The key readout program: one window that names every character typed.
 
-#include "forms/forms.h"
 #include "form1.h"
+#include "forms/forms.h"
 
 int main(int argc, char** argv) {
   forms::Application app(argc, argv, U"Vandrel",
