@@ -1,8 +1,11 @@
 #include "text_boxes.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPalette>
+#include <QProxyStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -20,13 +23,10 @@ void TextEditor::SetText(std::u32string_view text) {
   // A single-line box holds a break set by code as one toolkit unit too, so
   // that it reads back as the CR LF it counts as.
   SetRawText(ToEditorText(text));
-  stored_start_ = 0;
-  stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(0, 0);
+  SetRawSelection(0, 0);
 }
 
 int TextEditor::SelStart() const {
-  if (!holds_focus_) return stored_start_;
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
@@ -34,7 +34,6 @@ int TextEditor::SelStart() const {
 }
 
 int TextEditor::SelLength() const {
-  if (!holds_focus_) return stored_length_;
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
@@ -44,25 +43,24 @@ int TextEditor::SelLength() const {
 }
 
 void TextEditor::SetSelStart(int start) {
-  // One walk finds the start in the toolkit's text and, where it fell inside
-  // a CR LF pair or past the end, the runtime's start it moved to.
-  const QString raw = RawText();
+  // A start inside a CR LF pair moves to the pair's start, one past the end
+  // to the end.
   const EditorPlace place =
-      WalkEditorText(raw, std::numeric_limits<int>::max(), std::max(start, 0));
-  stored_start_ = place.runtime;
-  stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(place.index, place.index);
+      WalkEditorText(RawText(), std::numeric_limits<int>::max(), std::max(start, 0));
+  SetRawSelection(place.index, place.index);
 }
 
 void TextEditor::SetSelLength(int length) {
   const QString raw = RawText();
-  const int start = SelStart();
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
   const int no_limit = std::numeric_limits<int>::max();
-  const EditorPlace from = WalkEditorText(raw, no_limit, start);
-  const EditorPlace to = WalkEditorText(raw, no_limit, start + std::max(length, 0), from);
-  stored_start_ = start;
-  stored_length_ = to.runtime - start;
-  if (holds_focus_) SetRawSelection(from.index, to.index);
+  const EditorPlace from = WalkEditorText(raw, std::min(anchor, position), no_limit);
+  // A length past the end stops there.
+  const int end = length > no_limit - from.runtime ? no_limit : from.runtime + std::max(length, 0);
+  const EditorPlace to = WalkEditorText(raw, no_limit, end, from);
+  SetRawSelection(from.index, to.index);
 }
 
 BoxFill TextEditor::Fill() const {
@@ -83,22 +81,31 @@ bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) con
 void TextEditor::Enter() {
   if (holds_focus_) return;
   holds_focus_ = true;
-  ShowStoredSelection();
+  DrawSelection(true);
 }
 
 void TextEditor::Leave() {
   if (!holds_focus_) return;
-  stored_start_ = SelStart();
-  stored_length_ = SelLength();
   holds_focus_ = false;
-  const int editor_start = ToEditorPosition(RawText(), stored_start_);
-  SetRawSelection(editor_start, editor_start);
+  DrawSelection(false);
 }
 
-void TextEditor::ShowStoredSelection() {
-  const QString raw = RawText();
-  SetRawSelection(ToEditorPosition(raw, stored_start_),
-                  ToEditorPosition(raw, stored_start_ + stored_length_));
+void TextEditor::DrawSelection(bool highlighted) {
+  QWidget* widget = Widget();
+  if (highlighted) {
+    widget->setPalette(QPalette());  // Back to the inherited colours.
+    return;
+  }
+  // Only the two highlight colours are set; every other colour is still
+  // inherited.
+  const QPalette inherited = widget->palette();
+  QPalette plain;
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    plain.setBrush(group, QPalette::Highlight, inherited.brush(group, QPalette::Base));
+    plain.setBrush(group, QPalette::HighlightedText, inherited.brush(group, QPalette::Text));
+  }
+  widget->setPalette(plain);
 }
 
 namespace {
@@ -119,6 +126,33 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
   }
 };
 
+// The toolkit's single-line box shows its caret beside a selection set by
+// code even when it does not have the focus; under this style it does so
+// only with the focus, as it always does without a selection.
+class CaretWithFocusStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_BlinkCursorWhenTextSelected && widget != nullptr && !widget->hasFocus()) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+  /// One for every single-line box, on the program's style; it lives as long
+  /// as the application.
+  static QStyle* Shared() {
+    static QStyle* const style = [] {
+      auto* shared = new CaretWithFocusStyle(QApplication::style()->name());
+      shared->setParent(qApp);
+      return shared;
+    }();
+    return style;
+  }
+};
+
 }  // namespace
 
 LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
@@ -129,6 +163,8 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
+  setStyle(CaretWithFocusStyle::Shared());
+  DrawSelection(false);
 }
 
 bool LineBox::event(QEvent* event) {
@@ -139,16 +175,25 @@ bool LineBox::event(QEvent* event) {
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
-  // The toolkit selects the whole text on Tab; the stored selection, which
-  // the tracker shows on entry, wins.
+  // The toolkit selects the whole text on Tab into a box that has nothing
+  // selected; the selection the box holds stays as it is.
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
   QLineEdit::focusInEvent(event);
+  SetRawSelection(anchor, position);
   focus_.Arrived(this);
 }
 
 void LineBox::focusOutEvent(QFocusEvent* event) {
-  // Before the toolkit, which clears the selection when the focus moves.
+  // The toolkit drops the selection when the focus moves on; the box keeps
+  // it, and the tracker has it drawn as plain text.
   focus_.Leaving(this);
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
   QLineEdit::focusOutEvent(event);
+  SetRawSelection(anchor, position);
 }
 
 void LineBox::RawSelection(int& anchor, int& position) const {
@@ -185,6 +230,7 @@ MemoBox::MemoBox(QWidget* parent, int max_length, FocusTracker& focus)
   // Breaking only between words keeps the layout of a long word linear; the
   // toolkit's default also breaks inside words and takes quadratic time there.
   setWordWrapMode(QTextOption::WordWrap);
+  DrawSelection(false);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {

@@ -18,8 +18,9 @@ namespace forms::internal {
 class FocusTracker;
 
 /// What both kinds of text box share: the text and the selection in the
-/// runtime's counts. While the box does not hold its window's focus, the
-/// selection lives here and the widget shows none.
+/// runtime's counts. The widget holds the selection at all times, so that
+/// anything asking the widget reads what the program set; while the box does
+/// not hold its window's focus it draws the selection as plain text.
 class TextEditor {
  public:
   TextEditor(bool multi_line, int max_length) : multi_line_(multi_line), max_length_(max_length) {}
@@ -46,6 +47,10 @@ class TextEditor {
   void Leave();
 
  protected:
+  /// Draws the selection highlighted, or as plain text; the selection itself
+  /// stays as it is.
+  void DrawSelection(bool highlighted);
+
   // The toolkit's text and selection, in toolkit units.
   virtual QString RawText() const = 0;
   virtual void SetRawText(const QString& text) = 0;
@@ -53,13 +58,9 @@ class TextEditor {
   virtual void SetRawSelection(int anchor, int position) = 0;
 
  private:
-  void ShowStoredSelection();
-
   bool multi_line_;
   int max_length_;
   bool holds_focus_ = false;
-  int stored_start_ = 0;  // While the box does not hold the focus.
-  int stored_length_ = 0;
 };
 
 /// A single-line text box.

@@ -35,6 +35,7 @@ using forms::Event;
 using forms::FormTable;
 using forms::Kind;
 using forms::testing::FromQString;
+using forms::testing::HighlightedText;
 using forms::testing::ScriptedBoxes;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
@@ -157,7 +158,10 @@ class FormTest : public QObject {
     return Memo(name)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
   }
   // The part of a box the user sees highlighted, each line break as LF.
-  QString Highlighted(const char* name) {
+  QString Highlighted(const char* name) { return HighlightedText(W(name)); }
+  // The widget's own selection, as a screen reader reads it, whether drawn
+  // or not.
+  QString Selected(const char* name) {
     if (QLineEdit* line = Line(name)) return line->selectedText();
     return Memo(name)->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
   }
@@ -606,11 +610,12 @@ class FormTest : public QObject {
     text_box.SetSelLength(4);
     QCOMPARE(text_box.SelStart(), 3);
     QCOMPARE(text_box.SelLength(), 4);
+    QCOMPARE(Selected(name), QStringLiteral("lo W"));
     QCOMPARE(Highlighted(name), focused ? QStringLiteral("lo W") : QString());
     text_box.SetSelStart(1);
     QCOMPARE(text_box.SelStart(), 1);
     QCOMPARE(text_box.SelLength(), 0);
-    QCOMPARE(Highlighted(name), QString());
+    QCOMPARE(Selected(name), QString());
   }
 
   void selectionSetByCodeShowsOnTab_data() {
@@ -639,6 +644,7 @@ class FormTest : public QObject {
     text_box.SetSelLength(4);
     QCOMPARE(text_box.SelStart(), 5);
     QCOMPARE(text_box.SelLength(), 4);
+    QCOMPARE(Selected(name), QStringLiteral("zwei"));
     QCOMPARE(Highlighted(name), QString());
 
     Press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
@@ -668,6 +674,28 @@ class FormTest : public QObject {
     QCOMPARE(Highlighted("Text1"), QString());
   }
 
+  // Without the focus a box draws a selection set by code as it draws none:
+  // no highlight and no caret.
+  void selectionSetByCodeDrawsNothingWithoutFocus_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void selectionSetByCodeDrawsNothingWithoutFocus() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    W("Command1")->setFocus();
+    QTRY_COMPARE(Focused(), W("Command1"));
+    Box(name).SetText(U"Hallo Welt");
+    const QImage unselected = W(name)->grab().toImage();
+    Box(name).SetSelStart(6);
+    Box(name).SetSelLength(4);
+    QCOMPARE(Selected(name), QStringLiteral("Welt"));
+    QCOMPARE(W(name)->grab().toImage(), unselected);
+  }
+
   void selectionHidesWhileAnotherControlHasFocus_data() {
     QTest::addColumn<QString>("box");
     QTest::newRow("single-line") << "Text1";
@@ -686,8 +714,13 @@ class FormTest : public QObject {
     Press(Qt::Key_Tab);
     QTRY_VERIFY(Focused() != W(name));
     QCOMPARE(Highlighted(name), QString());
+    QCOMPARE(Selected(name), QStringLiteral("Welt"));
     QCOMPARE(Box(name).SelStart(), 6);
     QCOMPARE(Box(name).SelLength(), 4);
+    const QImage held = W(name)->grab().toImage();
+    Box(name).SetSelStart(6);
+    QCOMPARE(W(name)->grab().toImage(), held);  // Nothing of the selection shows.
+    Box(name).SetSelLength(4);
 
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_COMPARE(Focused(), W(name));
