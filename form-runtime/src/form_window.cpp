@@ -129,8 +129,8 @@ Timer* FormWindow::TimerNamed(std::string_view name) {
 }
 
 void FormWindow::ApplyTitle(std::u32string_view caption) {
+  if (caption.empty() && SetEmptyTitleOnX11(this)) return;
   setWindowTitle(TitleForToolkit(caption));
-  if (caption.empty()) ClearTitleOnX11(this);
 }
 
 void FormWindow::Open() {
