@@ -35,6 +35,7 @@ class AccessibleFormWindow : public QAccessibleWidget {
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
     const std::vector<QWidget*> children = Children();
     const auto it = std::find(children.begin(), children.end(), child->object());
     return it == children.end() ? -1 : static_cast<int>(it - children.begin());
