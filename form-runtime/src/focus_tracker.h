@@ -23,11 +23,9 @@ class FocusTracker {
   /// Tracks a control; `editor` is its text box, or null for a button.
   void Add(QWidget* control, const std::string& name, TextEditor* editor);
 
-  /// From the control's focus-out handling, before the toolkit's own, which
-  /// clears a single-line box's selection.
+  /// From the control's focus-out handling, before the toolkit's own.
   void Leaving(QWidget* control);
-  /// From the control's focus-in handling, after the toolkit's own, which
-  /// selects a single-line box's whole text on Tab.
+  /// From the control's focus-in handling, after the toolkit's own.
   void Arrived(QWidget* control);
 
  private:

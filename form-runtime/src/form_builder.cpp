@@ -61,7 +61,7 @@ BuiltControls FormBuilder::Build(const FormTable& table) {
   for (auto row = table.controls.rbegin(); row != table.controls.rend(); ++row) {
     if (QWidget* widget = built.by_name.at(row->name).widget) widget->raise();
   }
-  SetTabOrder(built);
+  SetTabAndReadingOrder(table, built);
   return built;
 }
 
@@ -156,20 +156,28 @@ void FormBuilder::NameForScreenReaders(const FormTable& table, BuiltControls& bu
   }
 }
 
-void FormBuilder::SetTabOrder(BuiltControls& built) {
+void FormBuilder::SetTabAndReadingOrder(const FormTable& table, BuiltControls& built) {
   std::vector<std::pair<int, QWidget*>> order;
-  for (const auto& [name, control] : built.by_name) {
-    if (control.widget != nullptr && control.widget->focusPolicy() != Qt::NoFocus) {
+  std::vector<QWidget*> unfocused;
+  for (const ControlRow& row : table.controls) {
+    const BuiltControl& control = built.by_name.at(row.name);
+    if (control.widget == nullptr) continue;
+    if (control.widget->focusPolicy() == Qt::NoFocus) {
+      unfocused.push_back(control.widget);
+    } else {
       order.emplace_back(control.tab_index.value_or(std::numeric_limits<int>::max()),
                          control.widget);
     }
   }
+  // Equal TabIndex values keep their table order.
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 1; i < order.size(); ++i) {
     QWidget::setTabOrder(order[i - 1].second, order[i].second);
   }
   if (!order.empty()) built.first_focus = order.front().second;
+  for (const auto& [tab_index, widget] : order) built.reading_order.push_back(widget);
+  built.reading_order.insert(built.reading_order.end(), unfocused.begin(), unfocused.end());
 }
 
 }  // namespace forms::internal

@@ -8,6 +8,7 @@
 #include <memory>  // std::unique_ptr
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -40,6 +41,9 @@ struct BuiltControl {
 struct BuiltControls {
   std::map<std::string, BuiltControl, std::less<>> by_name;
   QWidget* first_focus = nullptr;  // The focusable control with the lowest TabIndex.
+  /// The order a screen reader goes through the controls: those that take
+  /// the focus in tab order, then the others in table order.
+  std::vector<QWidget*> reading_order;
 };
 
 class FormBuilder {
@@ -56,7 +60,7 @@ class FormBuilder {
  private:
   BuiltControl BuildControl(const ControlRow& row);
   void NameForScreenReaders(const FormTable& table, BuiltControls& built);
-  static void SetTabOrder(BuiltControls& built);
+  static void SetTabAndReadingOrder(const FormTable& table, BuiltControls& built);
 
   QWidget* window_;
   FocusTracker& focus_;

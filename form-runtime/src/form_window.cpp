@@ -4,7 +4,9 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "forms/text.h"
 #include "picture_image.h"
@@ -16,11 +18,51 @@ namespace forms::internal {
 namespace {
 
 // A form's window is announced as a window; the toolkit would announce a
-// plain top-level widget as a filler, a mere part of some window.
-QAccessibleInterface* AccessibleFormWindow(const QString&, QObject* object) {
+// plain top-level widget as a filler, a mere part of some window. Its
+// controls come in their reading order; the toolkit would give them in their
+// stacking order, which puts the table's last control first.
+class AccessibleFormWindow : public QAccessibleWidget {
+ public:
+  explicit AccessibleFormWindow(FormWindow* window)
+      : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
+
+  int childCount() const override { return static_cast<int>(Children().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> children = Children();
+    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(children[index]);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    const std::vector<QWidget*> children = Children();
+    const auto it = std::find(children.begin(), children.end(), child->object());
+    return it == children.end() ? -1 : static_cast<int>(it - children.begin());
+  }
+
+ private:
+  // The controls in reading order, then any other part the toolkit names.
+  std::vector<QWidget*> Children() const {
+    std::vector<QWidget*> children = window_->ReadingOrder();
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+      QAccessibleInterface* part = QAccessibleWidget::child(i);
+      auto* widget = part != nullptr ? qobject_cast<QWidget*>(part->object()) : nullptr;
+      if (widget != nullptr &&
+          std::find(children.begin(), children.end(), widget) == children.end()) {
+        children.push_back(widget);
+      }
+    }
+    return children;
+  }
+
+  FormWindow* window_;
+};
+
+QAccessibleInterface* AccessibleFormWindowOf(const QString&, QObject* object) {
   auto* window = dynamic_cast<FormWindow*>(object);
   if (window == nullptr) return nullptr;
-  return new QAccessibleWidget(window, QAccessible::Window);
+  return new AccessibleFormWindow(window);
 }
 
 }  // namespace
@@ -48,7 +90,7 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
 
   // Once for the program, before the toolkit first asks for a window's interface.
   [[maybe_unused]] static const bool accessible_windows =
-      (QAccessible::installFactory(AccessibleFormWindow), true);
+      (QAccessible::installFactory(AccessibleFormWindowOf), true);
 
   FormBuilder builder(this, focus_, keys_,
                       [this](const std::string& control, Event event) { Raise(control, event); });
@@ -88,8 +130,8 @@ Timer* FormWindow::TimerNamed(std::string_view name) {
 }
 
 void FormWindow::ApplyTitle(std::u32string_view caption) {
+  if (caption.empty() && SetEmptyTitleOnX11(this)) return;
   setWindowTitle(TitleForToolkit(caption));
-  if (caption.empty()) ClearTitleOnX11(this);
 }
 
 void FormWindow::Open() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "box_service.h"
 #include "focus_tracker.h"
@@ -31,6 +32,8 @@ class FormWindow : public QWidget, public BoxOwner {
   Timer* TimerNamed(std::string_view name);
   /// Every control as built from the table, by name.
   const BuiltControls& Controls() const { return controls_; }
+  /// The controls' widgets in the order a screen reader goes through them.
+  const std::vector<QWidget*>& ReadingOrder() const { return controls_.reading_order; }
 
   void ApplyTitle(std::u32string_view caption);
   /// Gives the focus to the first control, shows the window and starts its

@@ -1,8 +1,11 @@
 #include "text_boxes.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPalette>
+#include <QProxyStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -20,13 +23,10 @@ void TextEditor::SetText(std::u32string_view text) {
   // A single-line box holds a break set by code as one toolkit unit too, so
   // that it reads back as the CR LF it counts as.
   SetRawText(ToEditorText(text));
-  stored_start_ = 0;
-  stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(0, 0);
+  SetRawSelection(0, 0);
 }
 
 int TextEditor::SelStart() const {
-  if (!holds_focus_) return stored_start_;
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
@@ -34,7 +34,6 @@ int TextEditor::SelStart() const {
 }
 
 int TextEditor::SelLength() const {
-  if (!holds_focus_) return stored_length_;
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
@@ -43,18 +42,15 @@ int TextEditor::SelLength() const {
 
 void TextEditor::SetSelStart(int start) {
   const int editor_start = EditorPosition(std::max(start, 0));
-  stored_start_ = RuntimePosition(editor_start);
-  stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(editor_start, editor_start);
+  SetRawSelection(editor_start, editor_start);
 }
 
 void TextEditor::SetSelLength(int length) {
   const int start = SelStart();
-  const int editor_start = EditorPosition(start);
-  const int editor_end = EditorPosition(start + std::max(length, 0));
-  stored_start_ = start;
-  stored_length_ = RuntimePosition(editor_end) - start;
-  if (holds_focus_) SetRawSelection(editor_start, editor_end);
+  // A length past the end stops there.
+  const int no_limit = std::numeric_limits<int>::max();
+  const int end = length > no_limit - start ? no_limit : start + std::max(length, 0);
+  SetRawSelection(EditorPosition(start), EditorPosition(end));
 }
 
 BoxFill TextEditor::Fill() const {
@@ -75,21 +71,63 @@ bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) con
 void TextEditor::Enter() {
   if (holds_focus_) return;
   holds_focus_ = true;
-  ShowStoredSelection();
+  DrawSelection(true);
 }
 
 void TextEditor::Leave() {
   if (!holds_focus_) return;
-  stored_start_ = SelStart();
-  stored_length_ = SelLength();
   holds_focus_ = false;
-  const int editor_start = EditorPosition(stored_start_);
-  SetRawSelection(editor_start, editor_start);
+  DrawSelection(false);
 }
 
-void TextEditor::ShowStoredSelection() {
-  SetRawSelection(EditorPosition(stored_start_), EditorPosition(stored_start_ + stored_length_));
+void TextEditor::DrawSelection(bool highlighted) {
+  QWidget* widget = Widget();
+  if (highlighted) {
+    widget->setPalette(QPalette());  // Back to the inherited colours.
+    return;
+  }
+  // Only the two highlight colours are set; every other colour is still
+  // inherited.
+  const QPalette inherited = widget->palette();
+  QPalette plain;
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    plain.setBrush(group, QPalette::Highlight, inherited.brush(group, QPalette::Base));
+    plain.setBrush(group, QPalette::HighlightedText, inherited.brush(group, QPalette::Text));
+  }
+  widget->setPalette(plain);
 }
+
+namespace {
+
+// The toolkit's single-line box shows its caret beside a selection set by
+// code even when it does not have the focus; under this style it does so
+// only with the focus, as it always does without a selection.
+class CaretWithFocusStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_BlinkCursorWhenTextSelected && widget != nullptr && !widget->hasFocus()) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+  /// One for every single-line box, on the program's style; it lives as long
+  /// as the application.
+  static QStyle* Shared() {
+    static QStyle* const style = [] {
+      auto* shared = new CaretWithFocusStyle(QApplication::style()->name());
+      shared->setParent(qApp);
+      return shared;
+    }();
+    return style;
+  }
+};
+
+}  // namespace
 
 LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
     : QLineEdit(parent),
@@ -105,6 +143,8 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
   QKeyEvent left_to_right(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
   QLineEdit::keyPressEvent(&left_to_right);
   connect(this, &QLineEdit::textChanged, this, &LineBox::CountChange);
+  setStyle(CaretWithFocusStyle::Shared());
+  DrawSelection(false);
 }
 
 bool LineBox::event(QEvent* event) {
@@ -115,16 +155,25 @@ bool LineBox::event(QEvent* event) {
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {
-  // The toolkit selects the whole text on Tab; the stored selection, which
-  // the tracker shows on entry, wins.
+  // The toolkit selects the whole text on Tab into a box that has nothing
+  // selected; the selection the box holds stays as it is.
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
   QLineEdit::focusInEvent(event);
+  SetRawSelection(anchor, position);
   focus_.Arrived(this);
 }
 
 void LineBox::focusOutEvent(QFocusEvent* event) {
-  // Before the toolkit, which clears the selection when the focus moves.
+  // The toolkit drops the selection when the focus moves on; the box keeps
+  // it, and the tracker has it drawn as plain text.
   focus_.Leaving(this);
+  int anchor = 0;
+  int position = 0;
+  RawSelection(anchor, position);
   QLineEdit::focusOutEvent(event);
+  SetRawSelection(anchor, position);
 }
 
 void LineBox::CountChange(const QString& text) {
@@ -169,6 +218,7 @@ MemoBox::MemoBox(QWidget* parent, int max_length, FocusTracker& focus)
   // toolkit's, which this is left to where it lays out a paragraph itself,
   // would take quadratic time there.
   setWordWrapMode(QTextOption::WordWrap);
+  DrawSelection(false);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {

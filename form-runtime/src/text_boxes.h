@@ -19,8 +19,9 @@ namespace forms::internal {
 class FocusTracker;
 
 /// What both kinds of text box share: the text and the selection in the
-/// runtime's counts. While the box does not hold its window's focus, the
-/// selection lives here and the widget shows none.
+/// runtime's counts. The widget holds the selection at all times, so that
+/// anything asking the widget reads what the program set; while the box does
+/// not hold its window's focus it draws the selection as plain text.
 class TextEditor {
  public:
   TextEditor(bool multi_line, int max_length) : multi_line_(multi_line), max_length_(max_length) {}
@@ -49,6 +50,10 @@ class TextEditor {
   void Leave();
 
  protected:
+  /// Draws the selection highlighted, or as plain text; the selection itself
+  /// stays as it is.
+  void DrawSelection(bool highlighted);
+
   // The toolkit's text and selection, in toolkit units.
   virtual int Units() const = 0;
   virtual QString RawText() const = 0;
@@ -59,15 +64,12 @@ class TextEditor {
   RuntimeCounts counts_;  // Kept up to date by the box on every change.
 
  private:
-  void ShowStoredSelection();
   int EditorPosition(int position) const { return counts_.Unit(position, Units()); }
   int RuntimePosition(int editor_position) const { return counts_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;
   bool holds_focus_ = false;
-  int stored_start_ = 0;  // While the box does not hold the focus.
-  int stored_length_ = 0;
 };
 
 /// A single-line text box.

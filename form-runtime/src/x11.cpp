@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +25,12 @@ bool KeyIsUpOnX11(quint32 scan_code) {
   const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
   std::free(keymap);
   return !down;
+}
+
+// Whether the window exists on an X server.
+bool OnX11(const QWidget* window) {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         window->testAttribute(Qt::WA_WState_Created);
 }
 
 }  // namespace
@@ -71,10 +78,7 @@ bool X11DisplayOpens(const char* name) {
 }
 
 void ClearTitleOnX11(QWidget* window) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-      !window->testAttribute(Qt::WA_WState_Created)) {
-    return;
-  }
+  if (!OnX11(window)) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) return;
   xcb_connection_t* connection = x11->connection();
@@ -92,6 +96,21 @@ void ClearTitleOnX11(QWidget* window) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, "");
   xcb_flush(connection);
+}
+
+bool SetEmptyTitleOnX11(QWidget* window) {
+  if (!OnX11(window)) return false;
+  if (window->windowTitle().isEmpty()) return true;  // Written already.
+  // The toolkit passes a title on to the X server only for a window it has
+  // created, so for this one call it sees the window as not yet created.
+  window->setAttribute(Qt::WA_WState_Created, false);
+  window->setWindowTitle(QString());
+  window->setAttribute(Qt::WA_WState_Created, true);
+  ClearTitleOnX11(window);
+  // What the toolkit would have told a screen reader on passing the title on.
+  QAccessibleEvent renamed(window, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
+  return true;
 }
 
 }  // namespace forms::internal

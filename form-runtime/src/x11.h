@@ -43,4 +43,11 @@ bool X11DisplayOpens(const char* name);
 /// Does nothing on other platforms.
 void ClearTitleOnX11(QWidget* window);
 
+/// Gives a shown window under X11 the empty title without the toolkit
+/// sending the program's name first: the toolkit only takes note of the
+/// title, and the empty one is written here, once for as long as the title
+/// stays empty. False, and nothing done, on other platforms and before the
+/// window exists.
+bool SetEmptyTitleOnX11(QWidget* window);
+
 }  // namespace forms::internal

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "form_window.h"
@@ -38,6 +42,31 @@ std::vector<ControlInfo> ControlsOf(Form& form) {
     controls.push_back({name, control.kind, control.tab_index, control.widget});
   }
   return controls;
+}
+
+QString HighlightedText(QWidget* box) {
+  QString selected;
+  if (auto* line = qobject_cast<QLineEdit*>(box)) {
+    selected = line->selectedText();
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(box)) {
+    selected = memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+  } else {
+    qFatal("HighlightedText of a widget that is no text box");
+  }
+  if (selected.isEmpty()) return selected;
+  // The selection shows in the highlight colour of the active window, or of
+  // an inactive one; nothing else in a text box is drawn in it.
+  const QImage drawn = box->grab().toImage();
+  const QPalette palette = QApplication::palette(box);
+  const QRgb active = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+  const QRgb inactive = palette.color(QPalette::Inactive, QPalette::Highlight).rgb();
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb pixel = drawn.pixel(x, y);
+      if (pixel == active || pixel == inactive) return selected;
+    }
+  }
+  return QString();
 }
 
 void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {

@@ -25,7 +25,8 @@ class TestForm : public forms::Form {
 
 // Text1 lies inside Inner, which lies inside Outer; Text2 inside Outer alone;
 // Text3 reaches out of Outer; Text4 lies inside Inner but has a name of its
-// own, and so has Command2; Command1 lies inside Inner too.
+// own, and so has Command2; Command1 lies inside Inner too. The tab order
+// is not the table's order.
 FormTable NamingTable() {
   // clang-format off
   return {
@@ -34,19 +35,19 @@ FormTable NamingTable() {
       .width = 9000, .height = 6000,
       .controls = {
           {.kind = Kind::TextBox, .name = "Text1",
-           .left = 600, .top = 600, .width = 1500, .height = 375, .tab_index = 0},
+           .left = 600, .top = 600, .width = 1500, .height = 375, .tab_index = 3},
           {.kind = Kind::TextBox, .name = "Text2",
-           .left = 300, .top = 3600, .width = 1500, .height = 375, .tab_index = 1},
+           .left = 300, .top = 3600, .width = 1500, .height = 375, .tab_index = 0},
           {.kind = Kind::TextBox, .name = "Text3",
-           .left = 5000, .top = 300, .width = 1500, .height = 375, .tab_index = 2},
+           .left = 5000, .top = 300, .width = 1500, .height = 375, .tab_index = 5},
           {.kind = Kind::TextBox, .name = "Text4",
-           .left = 600, .top = 1200, .width = 1500, .height = 600, .tab_index = 3,
+           .left = 600, .top = 1200, .width = 1500, .height = 600, .tab_index = 1,
            .multi_line = true},
           {.kind = Kind::CommandButton, .name = "Command1",
-           .left = 2400, .top = 600, .width = 1000, .height = 400, .tab_index = 4,
+           .left = 2400, .top = 600, .width = 1000, .height = 400, .tab_index = 2,
            .text = U"Los & weiter"},
           {.kind = Kind::CommandButton, .name = "Command2",
-           .left = 6000, .top = 3600, .width = 1000, .height = 400, .tab_index = 5,
+           .left = 6000, .top = 3600, .width = 1000, .height = 400, .tab_index = 4,
            .text = U"E n d e "},
           {.kind = Kind::Label, .name = "Label1",
            .left = 6000, .top = 4200, .width = 2000, .height = 400, .text = U"Etikett & Co"},
@@ -107,6 +108,27 @@ class AccessibilityTest : public forms::testing::WindowTest {
     QAccessibleInterface* accessible = Accessible(W(control.toLatin1().constData()));
     QCOMPARE(int{accessible->role()}, role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+  }
+
+  void controlsComeInTabOrderThenTheRestInTableOrder() {
+    const QStringList names = {"Text1",    "Text2",  "Text3", "Text4", "Command1",
+                               "Command2", "Label1", "Outer", "Inner"};
+    const auto name_of = [&](QAccessibleInterface* control) {
+      for (const QString& name : names) {
+        if (control != nullptr && control->object() == W(name.toLatin1().constData())) return name;
+      }
+      return QStringLiteral("something else");
+    };
+    QAccessibleInterface* window = Accessible(WindowOf(*form_));
+    QStringList order;
+    for (int i = 0; i < window->childCount(); ++i) {
+      QAccessibleInterface* control = window->child(i);
+      order << name_of(control);
+      QCOMPARE(window->indexOfChild(control), i);
+      QCOMPARE(control->parent(), window);
+    }
+    QCOMPARE(order, QStringList({"Text2", "Text4", "Command1", "Text1", "Command2", "Text3",
+                                 "Label1", "Outer", "Inner"}));
   }
 
   void aNewFrameCaptionRenamesTheBoxesInside() {

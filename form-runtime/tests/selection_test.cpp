@@ -1,5 +1,7 @@
 // Selections in text boxes: set by code, shown while the box has the focus.
 
+#include <QImage>
+
 #include "test_form.h"
 
 using forms::FormTable;
@@ -38,11 +40,12 @@ class SelectionTest : public forms::testing::FormTest {
     text_box.SetSelLength(4);
     QCOMPARE(text_box.SelStart(), 3);
     QCOMPARE(text_box.SelLength(), 4);
+    QCOMPARE(Selected(name), QStringLiteral("lo W"));
     QCOMPARE(Highlighted(name), focused ? QStringLiteral("lo W") : QString());
     text_box.SetSelStart(1);
     QCOMPARE(text_box.SelStart(), 1);
     QCOMPARE(text_box.SelLength(), 0);
-    QCOMPARE(Highlighted(name), QString());
+    QCOMPARE(Selected(name), QString());
   }
 
   void selectionSetByCodeShowsOnTab_data() {
@@ -71,6 +74,7 @@ class SelectionTest : public forms::testing::FormTest {
     text_box.SetSelLength(4);
     QCOMPARE(text_box.SelStart(), 5);
     QCOMPARE(text_box.SelLength(), 4);
+    QCOMPARE(Selected(name), QStringLiteral("zwei"));
     QCOMPARE(Highlighted(name), QString());
 
     Press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
@@ -100,6 +104,28 @@ class SelectionTest : public forms::testing::FormTest {
     QCOMPARE(Highlighted("Text1"), QString());
   }
 
+  // Without the focus a box draws a selection set by code as it draws none:
+  // no highlight and no caret.
+  void selectionSetByCodeDrawsNothingWithoutFocus_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void selectionSetByCodeDrawsNothingWithoutFocus() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    W("Command1")->setFocus();
+    QTRY_COMPARE(Focused(), W("Command1"));
+    Box(name).SetText(U"Hallo Welt");
+    const QImage unselected = W(name)->grab().toImage();
+    Box(name).SetSelStart(6);
+    Box(name).SetSelLength(4);
+    QCOMPARE(Selected(name), QStringLiteral("Welt"));
+    QCOMPARE(W(name)->grab().toImage(), unselected);
+  }
+
   void selectionHidesWhileAnotherControlHasFocus_data() {
     QTest::addColumn<QString>("box");
     QTest::newRow("single-line") << "Text1";
@@ -118,8 +144,13 @@ class SelectionTest : public forms::testing::FormTest {
     Press(Qt::Key_Tab);
     QTRY_VERIFY(Focused() != W(name));
     QCOMPARE(Highlighted(name), QString());
+    QCOMPARE(Selected(name), QStringLiteral("Welt"));
     QCOMPARE(Box(name).SelStart(), 6);
     QCOMPARE(Box(name).SelLength(), 4);
+    const QImage held = W(name)->grab().toImage();
+    Box(name).SetSelStart(6);
+    QCOMPARE(W(name)->grab().toImage(), held);  // Nothing of the selection shows.
+    Box(name).SetSelLength(4);
 
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_COMPARE(Focused(), W(name));

@@ -76,7 +76,9 @@ QString FormTest::Shown(const char* name) {
   return Memo(name)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-QString FormTest::Highlighted(const char* name) {
+QString FormTest::Highlighted(const char* name) { return forms::testing::HighlightedText(W(name)); }
+
+QString FormTest::Selected(const char* name) {
   if (QLineEdit* line = Line(name)) return line->selectedText();
   return Memo(name)->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }

@@ -78,6 +78,9 @@ class FormTest : public WindowTest {
   QString Shown(const char* name);
   // The part of a box the user sees highlighted, each line break as LF.
   QString Highlighted(const char* name);
+  // The widget's own selection, as a screen reader reads it, whether drawn
+  // or not.
+  QString Selected(const char* name);
 
   static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Types each character into the focused control as its key would; CR is

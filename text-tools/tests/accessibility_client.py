@@ -1,9 +1,10 @@
 """Reads Morlingo's accessible tree through AT-SPI, as a screen reader does,
 and checks what it would announce: one check per argument, "window",
 "readout" or "input"; "controls" checks the window but not where the focus
-is, for a compositor without a keyboard; "ende" presses the button "Ende" as
-a screen reader does; "text NAME" prints the text of a text box. Exits
-non-zero with a message on the first mismatch."""
+is, for a compositor without a keyboard; "hit" checks that Text1 holds the
+search hit "Bier" as its selection while "Suchen" has the focus; "ende"
+presses the button "Ende" as a screen reader does; "text NAME" prints the
+text of a text box. Exits non-zero with a message on the first mismatch."""
 
 import sys
 import time
@@ -17,20 +18,24 @@ READOUT_OF_8 = ("die Länge von Label1.caption\nwird ausgelesen sie ist \n >  8 
                 " Auf die neue Anzeige  achten !!")
 PROMPT = "Geben Sie den Suchtext ein:"
 
-# Every control of the window as (role, name, text of a text box): the
-# labels, frames and buttons by their captions, the text boxes by the frame
-# around them or by a name of their own.
-WINDOW_CONTROLS = sorted([
-    ("text", "Liest nur Zahlen", "12345 DM"),
-    ("push button", "Ende", None),
+# Every control of the window as (role, name, text of a text box), in the
+# order a screen reader goes through them: those that take the focus in tab
+# order, then the others in table order. The labels, frames and buttons go by
+# their captions, the text boxes by the frame around them or by a name of
+# their own.
+WINDOW_CONTROLS = [
+    ("text", "Text zum Durchsuchen", SENTENCE),
     ("text", "Test mit Tab", TEXT3_START),
     ("text", "Hinweistext", " Dies ist eine Textsuchmaschine"),
     ("push button", "Suchen", None),
-    ("text", "Text zum Durchsuchen", SENTENCE),
+    ("push button", "Ende", None),
+    ("text", "Liest nur Zahlen", "12345 DM"),
     ("panel", " Test mit Tab", None),
     ("panel", "Liest nur Zahlen", None),
     ("label", " ", None),
-], key=repr)
+]
+# Where "Bier" stands in the sentence, counted from 0.
+HIT_START, HIT_END = 68, 72
 
 
 def fail(message):
@@ -75,9 +80,9 @@ def find_top_level(role, name, seconds=10):
 def check_window(focused_at_start=True):
     window = find_top_level("frame", "Text formatieren")
     controls = showing_children(window)
-    found = sorted(((control.getRoleName(), control.name,
-                     text_of(control) if control.getRoleName() == "text" else None)
-                    for control in controls), key=repr)
+    found = [(control.getRoleName(), control.name,
+              text_of(control) if control.getRoleName() == "text" else None)
+             for control in controls]
     if found != WINDOW_CONTROLS:
         fail(f"the window's controls are\n  {found}\nnot\n  {WINDOW_CONTROLS}")
     for control in controls:
@@ -123,6 +128,23 @@ def check_input():
         fail(f"the input box's buttons are {buttons}")
 
 
+def check_hit():
+    window = find_top_level("frame", "Text formatieren")
+    controls = showing_children(window)
+    focused = [control.name for control in controls
+               if control.getState().contains(pyatspi.STATE_FOCUSED)]
+    if focused != ["Suchen"]:
+        fail(f"focused after the search: {focused}, not Suchen")
+    text1 = [control for control in controls
+             if control.getRoleName() == "text" and control.name == "Text zum Durchsuchen"][0]
+    text = text1.queryText()
+    selections = [tuple(text.getSelection(i)) for i in range(text.getNSelections())]
+    if selections != [(HIT_START, HIT_END)]:
+        fail(f"Text1's selections are {selections}, not [({HIT_START}, {HIT_END})]")
+    if text.caretOffset != HIT_END:
+        fail(f"Text1's caret is at {text.caretOffset}, not {HIT_END}")
+
+
 def press_ende():
     window = find_top_level("frame", "Text formatieren")
     buttons = [control for control in showing_children(window)
@@ -143,7 +165,8 @@ def print_text(name):
 
 
 CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),
-          "readout": check_readout, "input": check_input, "ende": press_ende}
+          "readout": check_readout, "input": check_input, "hit": check_hit,
+          "ende": press_ende}
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":

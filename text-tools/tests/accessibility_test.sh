@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs Morlingo on the desktop with a private session bus and accessibility
 # bus, and reads what a screen reader would announce through AT-SPI: every
-# control of the window with its role and name and the texts of the text
-# boxes, then the length readout and the input box with their texts.
+# control of the window in reading order with its role and name and the
+# texts of the text boxes, then the length readout and the input box with
+# their texts, and the hit of a search as Text1's selection while the focus
+# stays on "Suchen".
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -47,6 +49,16 @@ xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool key Escape
 no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
 wait_for "the input box to close" no_box
+
+# A search for "Bier" selects it in Text1, which does not have the focus.
+xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
+wait_for "the input box again" window_titled "Morlingo"
+xdotool windowactivate --sync "$(window_titled "Morlingo")"
+xdotool type Bier
+xdotool key Return
+wait_for "the input box to close after the search" no_box
+wait_for "the window to be active after the search" form_active
+client hit
 
 xdotool mousemove --window "$form" $((96 + 32)) $((160 + 16)) click 1
 wait_for "the program to end after Ende" program_ended

@@ -49,10 +49,10 @@ QString ShownText(QWidget* box) {
   return raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
-// The highlighted part of a multi-line box, line breaks as CR LF.
+// The highlighted part of a text box as the user sees it, line breaks as
+// CR LF.
 QString SelectedText(QWidget* box) {
-  QString selected = qobject_cast<QPlainTextEdit*>(box)->textCursor().selectedText();
-  return selected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  return forms::testing::HighlightedText(box).replace(u'\n', QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -196,7 +196,11 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(ToQString(boxes.Shown()[0].text), QStringLiteral("Geben Sie den Suchtext ein:"));
     QCOMPARE(ToQString(boxes.Shown()[0].title), QStringLiteral("Morlingo"));
     QCOMPARE(Focused(), W("Command1"));
-    // Not shown yet; it shows when Text1 next gets the focus by the keyboard.
+    // Text1 holds the hit at once, as a screen reader reads it, but does not
+    // show it yet; it shows when Text1 next gets the focus by the keyboard.
+    const QTextCursor held = qobject_cast<QPlainTextEdit*>(W("Text1"))->textCursor();
+    QCOMPARE(held.selectionStart(), start);
+    QCOMPARE(held.selectedText(), search_text);
     QCOMPARE(SelectedText(W("Text1")), QString());
     for (const char* name : {"Text2", "Text3", "Text1"}) {
       Press(Qt::Key_Backtab);
@@ -205,7 +209,7 @@ class TextformateTest : public forms::testing::WindowTest {
     const QTextCursor cursor = qobject_cast<QPlainTextEdit*>(W("Text1"))->textCursor();
     QCOMPARE(cursor.selectionStart(), start);
     QCOMPARE(cursor.selectionEnd() - cursor.selectionStart(), length);
-    QCOMPARE(cursor.selectedText(), search_text);
+    QCOMPARE(SelectedText(W("Text1")), search_text);
   }
 
   void SearchWithoutHitSaysSo_data() {

@@ -33,6 +33,11 @@ struct ControlInfo {
 /// Every control of the form, by name.
 std::vector<ControlInfo> ControlsOf(Form& form);
 
+/// The part of a text box the user sees highlighted, each line break as LF:
+/// the box's selection where the box draws it in the highlight colour, else
+/// nothing.
+QString HighlightedText(QWidget* box);
+
 /// Acts on the next real modal box once Qt shows it. A modal box runs its own
 /// event loop, so the test arranges the answer before the box opens and then
 /// waits for its effects; a box that does not show within the time fails the
