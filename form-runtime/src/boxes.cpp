@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "box_service.h"
+#include "x11.h"
 
 namespace forms {
 namespace {
@@ -16,7 +17,17 @@ class OpenBox {
  public:
   OpenBox() : owner_(internal::CurrentBoxOwner()) {
     parent_ = owner_ != nullptr ? owner_->BoxParent() : QApplication::activeWindow();
-    if (owner_ != nullptr) owner_->BoxOpened();
+    if (owner_ == nullptr) return;
+    // Input typed before the box opened belongs to the window: it reaches the
+    // window now and waits for its turn. The toolkit would drop it once the
+    // box blocks the window.
+    internal::AwaitX11EventsBeforeNow(parent_);
+    QCoreApplication::processEvents();
+    if (parent_ == nullptr) {
+      owner_ = nullptr;  // The window went while its input came in.
+      return;
+    }
+    owner_->BoxOpened();
   }
   ~OpenBox() {
     if (owner_ != nullptr && parent_ != nullptr) owner_->BoxClosed();

@@ -10,6 +10,7 @@
 #include "picture_image.h"
 #include "qt_text.h"
 #include "tick_timer.h"
+#include "turns.h"
 #include "x11.h"
 
 namespace forms::internal {
@@ -110,7 +111,13 @@ const std::string& FormWindow::FormName() const { return form_.Name(); }
 bool FormWindow::FormLoaded() const { return form_.IsLoaded(); }
 bool FormWindow::KeyPreview() const { return form_.KeyPreview(); }
 
-void FormWindow::Raise(const std::string& control, Event event) { form_.Raise(control, event); }
+void FormWindow::Raise(const std::string& control, Event event) {
+  // A timer that ticks again while its tick waits ticks once.
+  const void* key = event == Event::Timer ? TimerNamed(control) : nullptr;
+  Turns::Get().RunOrWait(key, [window = QPointer<FormWindow>(this), control, event] {
+    if (window != nullptr) window->form_.Raise(control, event);
+  });
+}
 
 void FormWindow::RaiseCharTyped(const std::string& control, std::int16_t& code) {
   form_.RaiseCharTyped(control, code);

@@ -10,6 +10,7 @@
 #include "own_events.h"
 #include "qt_text.h"
 #include "text_boxes.h"
+#include "turns.h"
 #include "x11.h"
 
 namespace forms::internal {
@@ -39,21 +40,34 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
   auto* receiver = static_cast<QWidget*>(object);
   switch (event->type()) {
     case QEvent::KeyPress:
-      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod:
-      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      return window_.BoxIsOpen();
+      break;
+    default:
+      return false;
+  }
+  // Input sent while one of the window's boxes is open was meant for the
+  // box; input that comes while a handler runs or waits takes its turn.
+  if (window_.BoxIsOpen()) return true;
+  Turns& turns = Turns::Get();
+  if (turns.Busy() && !turns.Delivering(event)) {
+    turns.Hold(receiver, *event);
+    return true;
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
     default:
       return false;
   }
 }
 
 bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
-  if (window_.BoxIsOpen()) return true;
   const std::optional<std::u32string> typed =
       TypedText(event->key(), event->modifiers(), FromQString(event->text()));
   if (!typed) return false;
@@ -83,7 +97,6 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
 
 bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
                                  QInputMethodEvent* event) {
-  if (window_.BoxIsOpen()) return true;
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(window_, watched.name, typed);

@@ -2,13 +2,59 @@
 
 #include <xcb/xcb.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>  // std::free
 #include <cstring>  // std::strlen
 
 namespace forms::internal {
+namespace {
+
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Ends `loop` once the server reports the change to the mark property.
+class MarkWatch : public QAbstractNativeEventFilter {
+ public:
+  MarkWatch(xcb_window_t window, xcb_atom_t mark, QEventLoop& loop)
+      : window_(window), mark_(mark), loop_(loop) {}
+  bool seen() const { return seen_; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window == window_ && change->atom == mark_) {
+      seen_ = true;
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t mark_;
+  QEventLoop& loop_;
+  bool seen_ = false;
+};
+
+}  // namespace
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
     : key_(press.key()), scan_code_(press.nativeScanCode()) {
@@ -40,25 +86,31 @@ bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, q
   return false;
 }
 
-void ClearTitleOnX11(QWidget* window) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-      !window->testAttribute(Qt::WA_WState_Created)) {
+void AwaitX11EventsBeforeNow(QWidget* window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || window == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
     return;
   }
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
-  const auto intern = [connection](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-  };
+  static const xcb_atom_t mark = Atom(connection, "_FORMS_INPUT_MARK");
   const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, intern("_NET_WM_NAME"),
-                      intern("UTF8_STRING"), 8, 0, "");
+  QEventLoop loop;
+  MarkWatch watch(id, mark, loop);
+  qApp->installNativeEventFilter(&watch);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, mark, XCB_ATOM_STRING, 8, 0, "");
+  xcb_flush(connection);
+  // A server that does not answer holds the box up no longer than this.
+  constexpr int kLongestWaitMs = 1000;
+  QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
+  if (!watch.seen()) loop.exec();
+  qApp->removeNativeEventFilter(&watch);
+}
+
+void ClearTitleOnX11(QWidget* window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return;
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
+                      Atom(connection, "UTF8_STRING"), 8, 0, "");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, "");
   xcb_flush(connection);

@@ -1,7 +1,8 @@
 #pragma once
 // What the runtime does differently under X11, and the only file that talks
-// to the X server: watching for a key's release among the X events, and
-// writing an empty title to a window. Elsewhere both do nothing of X.
+// to the X server: watching for a key's release among the X events, taking
+// in the input typed ahead before a box opens, and writing an empty title to
+// a window. Elsewhere they do nothing of X.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -30,6 +31,12 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   quint32 scan_code_;
   bool released_ = false;
 };
+
+/// Under X11, waits until the toolkit has read every X event that the server
+/// made before now; the caller then processes them. A change to a property
+/// of the window marks the moment: the server reports it after every event
+/// it made before. Does nothing on other platforms.
+void AwaitX11EventsBeforeNow(QWidget* window);
 
 /// Under X11 the toolkit sends the program's name in place of an empty
 /// title; this writes the empty title to the window itself once it exists.

@@ -1,0 +1,84 @@
+#include "turns.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace forms::internal {
+
+Turns& Turns::Get() {
+  static Turns turns;
+  return turns;
+}
+
+Turns::Running::~Running() {
+  Turns& turns = Get();
+  if (--turns.running_ == 0) turns.Schedule();
+}
+
+void Turns::RunOrWait(const void* key, std::function<void()> task) {
+  // Input being delivered in its turn may click a button at once.
+  if (running_ == 0 && (waiting_.empty() || in_turn_)) {
+    task();
+    return;
+  }
+  if (key != nullptr) {
+    for (const Waiting& waiting : waiting_) {
+      if (waiting.key == key) return;
+    }
+  }
+  waiting_.push_back({.key = key, .task = std::move(task)});
+  Schedule();
+}
+
+void Turns::Later(std::function<void()> task) { Add({.task = std::move(task)}); }
+
+void Turns::Hold(QWidget* receiver, const QEvent& event) {
+  // Input always goes to the back: it came after everything held before it.
+  waiting_.push_back({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});
+  Schedule();
+}
+
+void Turns::Add(Waiting waiting) {
+  if (in_turn_) {
+    insert_at_ = std::min(insert_at_, waiting_.size());
+    waiting_.insert(waiting_.begin() + static_cast<std::ptrdiff_t>(insert_at_++),
+                    std::move(waiting));
+  } else {
+    waiting_.push_back(std::move(waiting));
+  }
+  Schedule();
+}
+
+void Turns::Schedule() {
+  if (scheduled_ || waiting_.empty() || QCoreApplication::instance() == nullptr) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [this] { Next(); }, Qt::QueuedConnection);
+}
+
+void Turns::Next() {
+  scheduled_ = false;
+  // A running handler, a box's loop included, resumes the queue when it ends.
+  if (running_ > 0 || in_turn_ || waiting_.empty()) return;
+  Waiting turn = std::move(waiting_.front());
+  waiting_.pop_front();
+  in_turn_ = true;
+  insert_at_ = 0;
+  if (turn.task) {
+    turn.task();
+  } else if (QWidget* receiver = turn.receiver) {
+    const QEvent::Type type = turn.input->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+      QWidget* window = receiver->window();
+      receiver = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    }
+    delivering_ = turn.input.get();
+    QCoreApplication::sendEvent(receiver, turn.input.get());
+    delivering_ = nullptr;
+  }
+  in_turn_ = false;
+  Schedule();
+}
+
+}  // namespace forms::internal
