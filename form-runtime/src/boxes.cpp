@@ -23,6 +23,9 @@ class OpenBox {
     // box blocks the window.
     internal::AwaitX11EventsBeforeNow(parent_);
     QCoreApplication::processEvents();
+    // Events posted before the handler began wait for the loop outside it,
+    // which a nested pass does not take.
+    QCoreApplication::sendPostedEvents();
     if (parent_ == nullptr) {
       owner_ = nullptr;  // The window went while its input came in.
       return;

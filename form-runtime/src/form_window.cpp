@@ -33,9 +33,11 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
       focus_([this](const std::string& control) {
         if (!form_.HasHandler(control, Event::GotFocus)) return;
         // Runs once the toolkit has finished moving the focus, so that the
-        // handler may open a modal box.
-        QMetaObject::invokeMethod(
-            this, [this, control] { form_.Raise(control, Event::GotFocus); }, Qt::QueuedConnection);
+        // handler may open a modal box; every entry raises its GotFocus, in
+        // its turn.
+        Turns::Get().Later([window = QPointer<FormWindow>(this), control] {
+          if (window != nullptr) window->form_.Raise(control, Event::GotFocus);
+        });
       }),
       keys_(*this) {
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),

@@ -50,12 +50,21 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
       return false;
   }
   // Input sent while one of the window's boxes is open was meant for the
-  // box; input that comes while a handler runs or waits takes its turn.
+  // box. Input that comes while a handler runs (typed before its box
+  // opened) or behind held input waits for its turn; the GotFocus that
+  // earlier input caused runs before it.
   if (window_.BoxIsOpen()) return true;
   Turns& turns = Turns::Get();
-  if (turns.Busy() && !turns.Delivering(event)) {
-    turns.Hold(receiver, *event);
-    return true;
+  if (!turns.Delivering(event)) {
+    if (turns.HandlerRuns() || turns.HoldsInput()) {
+      turns.Hold(receiver, *event);
+      return true;
+    }
+    if (turns.RunDue() && Turns::TargetOf(receiver, *event) != receiver) {
+      // A handler moved the focus meanwhile: the key goes where it now is.
+      turns.DeliverNow(receiver, event);
+      return true;
+    }
   }
   switch (event->type()) {
     case QEvent::KeyPress:

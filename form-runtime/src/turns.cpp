@@ -39,6 +39,40 @@ void Turns::Hold(QWidget* receiver, const QEvent& event) {
   Schedule();
 }
 
+QWidget* Turns::TargetOf(QWidget* receiver, const QEvent& event) {
+  const QEvent::Type type = event.type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod) {
+    return receiver;
+  }
+  QWidget* window = receiver->window();
+  return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
+void Turns::DeliverNow(QWidget* receiver, QEvent* event) {
+  const QEvent* outer = delivering_;
+  delivering_ = event;
+  QCoreApplication::sendEvent(TargetOf(receiver, *event), event);
+  delivering_ = outer;
+}
+
+bool Turns::HoldsInput() const {
+  for (const Waiting& waiting : waiting_) {
+    if (waiting.input) return true;
+  }
+  return false;
+}
+
+bool Turns::RunDue() {
+  bool ran = false;
+  while (running_ == 0 && !in_turn_ && !waiting_.empty() && waiting_.front().task) {
+    Waiting turn = std::move(waiting_.front());
+    waiting_.pop_front();
+    Take(std::move(turn));
+    ran = true;
+  }
+  return ran;
+}
+
 void Turns::Add(Waiting waiting) {
   if (in_turn_) {
     insert_at_ = std::min(insert_at_, waiting_.size());
@@ -63,19 +97,16 @@ void Turns::Next() {
   if (running_ > 0 || in_turn_ || waiting_.empty()) return;
   Waiting turn = std::move(waiting_.front());
   waiting_.pop_front();
+  Take(std::move(turn));
+}
+
+void Turns::Take(Waiting turn) {
   in_turn_ = true;
   insert_at_ = 0;
   if (turn.task) {
     turn.task();
-  } else if (QWidget* receiver = turn.receiver) {
-    const QEvent::Type type = turn.input->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
-      QWidget* window = receiver->window();
-      receiver = window->focusWidget() != nullptr ? window->focusWidget() : window;
-    }
-    delivering_ = turn.input.get();
-    QCoreApplication::sendEvent(receiver, turn.input.get());
-    delivering_ = nullptr;
+  } else if (turn.receiver != nullptr) {
+    DeliverNow(turn.receiver, turn.input.get());
   }
   in_turn_ = false;
   Schedule();

@@ -2,8 +2,9 @@
 // One handler at a time, program-wide. A handler runs to its end, through
 // any modal box it opens, before the next one begins: an event that becomes
 // due meanwhile waits its turn, and so does input that reached a window
-// meanwhile, in the order it came. What a turn causes (the focus entry a
-// typed-ahead Tab makes) comes before the turns that were already waiting.
+// meanwhile, in the order it came. What a turn causes (the GotFocus of the
+// entry a typed-ahead Tab makes) comes before the turns that were already
+// waiting, and before the next input.
 
 #include <QPointer>
 #include <deque>
@@ -19,11 +20,17 @@ class Turns {
  public:
   static Turns& Get();
 
-  /// True while a handler runs or something waits for its turn: input that
-  /// reaches a window now must wait too.
-  bool Busy() const { return running_ > 0 || !waiting_.empty(); }
+  /// True while a handler runs, a box it opened included: input that comes
+  /// now waits for its turn.
+  bool HandlerRuns() const { return running_ > 0; }
+  /// True while input waits for its turn: input that comes now waits behind.
+  bool HoldsInput() const;
   /// True for the held input event that is being delivered now.
   bool Delivering(const QEvent* event) const { return event == delivering_; }
+  /// Runs now the events that wait before any held input, as input that
+  /// comes must not overtake what the input before it caused; true when any
+  /// ran.
+  bool RunDue();
 
   /// Runs `task` at once if it may, else queues it. A task with a `key` that
   /// already waits is not queued again: a timer that ticks twice while it
@@ -35,6 +42,13 @@ class Turns {
   /// commits go, in their turn, to whatever control then holds the focus of
   /// `receiver`'s window, as they would have had they come then.
   void Hold(QWidget* receiver, const QEvent& event);
+  /// Delivers input at once, past the holding, to the control that holds
+  /// the focus of `receiver`'s window for keys and commits, else to
+  /// `receiver`.
+  void DeliverNow(QWidget* receiver, QEvent* event);
+  /// Where input for `receiver` goes now: for keys and commits the control
+  /// that holds the focus of its window.
+  static QWidget* TargetOf(QWidget* receiver, const QEvent& event);
 
   /// Marks a handler as running for its lifetime.
   class Running {
@@ -56,6 +70,7 @@ class Turns {
   void Add(Waiting waiting);
   void Schedule();
   void Next();
+  void Take(Waiting turn);
 
   int running_ = 0;
   bool scheduled_ = false;
