@@ -8,14 +8,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
-
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "forms/testing/testing.h"
+#include "text_search.h"
 #include "textformate.h"
 
 namespace {
@@ -45,7 +46,8 @@ void BM_ReadoutOf1MB(benchmark::State& state) {
     QTest::keyClick(window.W("Text1"), Qt::Key_Backtab);
     while (boxes.Shown().empty()) QCoreApplication::processEvents();
   }
-  state.SetLabel(qobject_cast<QLabel*>(window.W("Label1"))->text().size() > 0 ? "label filled" : "");
+  state.SetLabel(qobject_cast<QLabel*>(window.W("Label1"))->text().size() > 0 ? "label filled"
+                                                                              : "");
 }
 
 void BM_PlainLabelOf1MB(benchmark::State& state) {
@@ -61,13 +63,44 @@ void BM_PlainLabelOf1MB(benchmark::State& state) {
   }
 }
 
+// A megabyte of lines of 63 letters and blanks, "Bier" at its very end: the
+// text as the runtime holds it, each line break as CR LF.
+const std::u32string& LinesOf1MB() {
+  static const std::u32string text = [] {
+    std::u32string lines;
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> letter(0, 26);
+    while (lines.size() < kMegabyte) {
+      for (int i = 0; i < 63; ++i) {
+        const int pick = letter(random);
+        lines.push_back(pick == 26 ? U' ' : static_cast<char32_t>(U'a' + pick));
+      }
+      lines += U"\r\n";
+    }
+    return lines + U"Bier";
+  }();
+  return text;
+}
+
+// The whole click on "Suchen" with a hit at the end of 1 MB in Text1: the
+// input box answered at once, Text1 read, searched and its selection set.
 void BM_SearchIn1MB(benchmark::State& state) {
   Window window;
-  qobject_cast<QPlainTextEdit*>(window.W("Text1"))->setPlainText(QString(kMegabyte, u'a'));
+  QString lines = forms::testing::ToQString(LinesOf1MB());
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  qobject_cast<QPlainTextEdit*>(window.W("Text1"))->setPlainText(lines);
+  QCoreApplication::processEvents();
   for (auto _ : state) {
-    forms::testing::ScriptedBoxes boxes({forms::testing::Typed(U"Bier"), forms::testing::Ok()});
+    forms::testing::ScriptedBoxes boxes({forms::testing::Typed(U"Bier")});
     QTest::mouseClick(window.W("Command1"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (boxes.Shown().size() != 1) state.SkipWithError("the search did not find its word");
   }
+}
+
+// SearchPosition alone on the same text and word.
+void BM_SearchPositionIn1MB(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(SearchPosition(LinesOf1MB(), U"Bier"));
 }
 
 // Words of six digits, each followed by a blank.
@@ -136,7 +169,8 @@ BENCHMARK(BM_KeyInBox)
 BENCHMARK(BM_KeyInPlainBox)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SearchPositionIn1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Keeps each run's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -154,8 +188,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto readout = times_.find("BM_ReadoutOf1MB/iterations:5");
     const auto plain = times_.find("BM_PlainLabelOf1MB/iterations:3");
     if (readout != times_.end() && plain != times_.end()) {
-      std::printf("\nreadout of 1 MB: %.1f ms; a plain wrapped label of 1 MB: %.1f ms; ratio %.3f\n",
-                  readout->second, plain->second, readout->second / plain->second);
+      std::printf(
+          "\nreadout of 1 MB: %.1f ms; a plain wrapped label of 1 MB: %.1f ms; ratio %.3f\n",
+          readout->second, plain->second, readout->second / plain->second);
     }
     for (const char* box : {"0", "1"}) {
       const auto full = times_.find(std::string("BM_KeyInBox/") + box + "/1048576/iterations:5");
@@ -169,9 +204,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
           box[0] == '1' ? "QPlainTextEdit" : "QLineEdit", plain->second,
           full->second / plain->second, box[0] == '1' ? "Text1" : "TXTDM", empty->second);
     }
-    const auto search = times_.find("BM_SearchIn1MB/iterations:5");
-    if (search != times_.end()) {
-      std::printf("search in 1 MB through the window: %.1f ms\n", search->second);
+    const auto click = times_.find("BM_SearchIn1MB/iterations:20");
+    const auto search = times_.find("BM_SearchPositionIn1MB/iterations:20");
+    if (click != times_.end() && search != times_.end()) {
+      std::printf(
+          "a click on Suchen with a hit at the end of 1 MB in Text1: %.2f ms; SearchPosition on"
+          " the same text: %.2f ms; ratio %.2f\n",
+          click->second, search->second, click->second / search->second);
     }
   }
 

@@ -7,12 +7,14 @@ namespace forms::internal {
 
 bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how) {
   const int length = InsertedLength(inserted, box.multi_line);
-  if (how == Insertion::Pasted &&
+  if (how != Insertion::Typed &&
       !AcceptsInsertion(box.length, box.selected, length, static_cast<int>(kPasteLimit))) {
     Beep();
     return false;
   }
-  return AcceptsInsertion(box.length, box.selected, length, box.max_length);
+  if (AcceptsInsertion(box.length, box.selected, length, box.max_length)) return true;
+  if (how == Insertion::Dropped) Beep();
+  return false;
 }
 
 }  // namespace forms::internal

@@ -77,9 +77,22 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
 }
 
 bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
+  const std::u32string event_text = FromQString(event->text());
+  // Under Ctrl, Alt or Super a key types a control character or nothing, yet
+  // the toolkit's boxes would insert the key's own text past CharTyped and
+  // MaxLength; a text box gets such a key without its text.
+  const bool without_text =
+      watched.editor != nullptr && TypesWithModifier(event->modifiers(), event_text);
+  const QString text_going_on = without_text ? QString() : event->text();
   const std::optional<std::u32string> typed =
-      TypedText(event->key(), event->modifiers(), FromQString(event->text()));
-  if (!typed) return false;
+      TypedText(event->key(), event->modifiers(), event_text);
+  if (!typed) {
+    if (!without_text) return false;
+    QKeyEvent bare(event->type(), event->key(), event->modifiers(), text_going_on,
+                   event->isAutoRepeat(), event->count());
+    SendOwnEvent(receiver, &bare);
+    return true;
+  }
   KeyReleaseWatch release(*event);
   const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
   if (watched.editor != nullptr &&
@@ -87,13 +100,14 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
     return true;
   }
   if (kept == *typed) {
-    if (!release.released()) return false;
+    if (!release.released() && !without_text) return false;
     // The keystroke goes on whole, so that a button pressed by it is also
     // released and clicks, rather than staying down.
-    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), event->text());
+    QKeyEvent press(QEvent::KeyPress, event->key(), event->modifiers(), text_going_on,
+                    event->isAutoRepeat(), event->count());
+    QKeyEvent lift(QEvent::KeyRelease, event->key(), event->modifiers(), text_going_on);
     SendOwnEvent(receiver, &press);
-    if (receiver->isVisible()) SendOwnEvent(receiver, &lift);
+    if (release.released() && receiver->isVisible()) SendOwnEvent(receiver, &lift);
     return true;
   }
   for (char32_t character : kept) {

@@ -38,6 +38,10 @@ std::optional<std::u32string> TypedText(int key, Qt::KeyboardModifiers modifiers
   return typed;
 }
 
+bool TypesWithModifier(Qt::KeyboardModifiers modifiers, std::u32string_view text) {
+  return (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !text.empty();
+}
+
 std::u32string InsertedByKeys(std::u32string_view typed) {
   std::u32string inserted;
   for (char32_t c : typed) {

@@ -17,6 +17,11 @@ namespace forms::internal {
 std::optional<std::u32string> TypedText(int key, Qt::KeyboardModifiers modifiers,
                                         std::u32string_view text);
 
+/// Whether a key carries Ctrl, Alt or Super with text of its own: such a key
+/// types no printable character, whatever its text says. AltGr is no such
+/// modifier; the characters it types come as plain text.
+bool TypesWithModifier(Qt::KeyboardModifiers modifiers, std::u32string_view text);
+
 /// The typed characters that go into a text box: printable ones and Enter's
 /// line break. Backspace, Escape and Ctrl+letters type control characters
 /// that insert nothing.

@@ -29,8 +29,8 @@ std::u32string ClipboardText(QClipboard::Mode mode) {
 
 }  // namespace
 
-LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
-    : box_(box), fill_(std::move(fill)) {}
+LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill, Drops drops)
+    : box_(box), fill_(std::move(fill)), drops_(drops) {}
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
   switch (event->type()) {
@@ -84,7 +84,14 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   }
   const std::u32string dropped = FromQString(event->mimeData()->text());
   const std::u32string text = WithoutLineBreaks(dropped);
-  if (text.empty() || !MayInsert(fill_(), text, Insertion::Pasted)) {
+  BoxFill fill = fill_();
+  Insertion how = Insertion::Pasted;
+  if (drops_ == Drops::kOfATextBox) {
+    const bool moved_within = event->source() == box_ && event->dropAction() == Qt::MoveAction;
+    if (!moved_within) fill.selected = 0;
+    how = Insertion::Dropped;
+  }
+  if (text.empty() || !MayInsert(fill, text, how)) {
     event->ignore();
     return;
   }

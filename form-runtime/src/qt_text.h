@@ -4,7 +4,6 @@
 // The toolkit counts UTF-16 units and keeps a line break as one unit.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -21,6 +20,18 @@ bool IsEditorBreak(QChar unit);
 std::u32string FromEditorText(const QString& raw);
 /// The runtime's text for a toolkit text box: each line break as one LF.
 QString ToEditorText(std::u32string_view text);
+
+/// A place in a toolkit text box's text: its toolkit index and the runtime's
+/// count of the characters before it.
+struct EditorPlace {
+  int index = 0;
+  int runtime = 0;
+};
+/// Walks the toolkit text from `from` (its start by default) while the index
+/// stays below `editor_limit` and the next character keeps the count within
+/// `runtime_limit`; a character counts two when it is a line break.
+EditorPlace WalkEditorText(const QString& raw, int editor_limit, int runtime_limit,
+                           EditorPlace from = {});
 
 /// The runtime's character count of the toolkit text before `editor_position`.
 int ToRuntimePosition(const QString& raw, int editor_position);

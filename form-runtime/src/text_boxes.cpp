@@ -43,21 +43,25 @@ int TextEditor::SelLength() const {
 }
 
 void TextEditor::SetSelStart(int start) {
+  // One walk finds the start in the toolkit's text and, where it fell inside
+  // a CR LF pair or past the end, the runtime's start it moved to.
   const QString raw = RawText();
-  const int editor_start = ToEditorPosition(raw, std::max(start, 0));
-  stored_start_ = ToRuntimePosition(raw, editor_start);
+  const EditorPlace place =
+      WalkEditorText(raw, std::numeric_limits<int>::max(), std::max(start, 0));
+  stored_start_ = place.runtime;
   stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(editor_start, editor_start);
+  if (holds_focus_) SetRawSelection(place.index, place.index);
 }
 
 void TextEditor::SetSelLength(int length) {
   const QString raw = RawText();
   const int start = SelStart();
-  const int editor_start = ToEditorPosition(raw, start);
-  const int editor_end = ToEditorPosition(raw, start + std::max(length, 0));
+  const int no_limit = std::numeric_limits<int>::max();
+  const EditorPlace from = WalkEditorText(raw, no_limit, start);
+  const EditorPlace to = WalkEditorText(raw, no_limit, start + std::max(length, 0), from);
   stored_start_ = start;
-  stored_length_ = ToRuntimePosition(raw, editor_end) - start;
-  if (holds_focus_) SetRawSelection(editor_start, editor_end);
+  stored_length_ = to.runtime - start;
+  if (holds_focus_) SetRawSelection(from.index, to.index);
 }
 
 BoxFill TextEditor::Fill() const {
@@ -112,7 +116,7 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
     : QLineEdit(parent),
       TextEditor(false, max_length),
       focus_(focus),
-      paste_(this, [this] { return Fill(); }) {
+      paste_(this, [this] { return Fill(); }, LinePaste::Drops::kOfATextBox) {
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
@@ -190,6 +194,28 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
 
 bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
   return source != nullptr && source->hasText();
+}
+
+void MemoBox::dropEvent(QDropEvent* event) {
+  // The toolkit takes every drop with text and leaves the refusal to
+  // insertFromMimeData, too late: the drag's source would then delete the
+  // text it moved. A refused drop is ignored, so the source keeps it.
+  const QMimeData* data = event->mimeData();
+  if (data != nullptr && data->hasText() && !isReadOnly()) {
+    const bool moved_within = event->dropAction() == Qt::MoveAction &&
+                              (event->source() == this || event->source() == viewport());
+    const std::u32string text = FromQString(data->text());
+    BoxFill fill = Fill();
+    if (!moved_within) fill.selected = 0;
+    if (text.empty() || !MayInsert(fill, text, Insertion::Dropped)) {
+      QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
+      QPlainTextEdit::dragLeaveEvent(&leave);
+      event->setDropAction(Qt::IgnoreAction);
+      event->ignore();
+      return;
+    }
+  }
+  QPlainTextEdit::dropEvent(event);
 }
 
 void MemoBox::insertFromMimeData(const QMimeData* source) {

@@ -90,6 +90,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
+  void dropEvent(QDropEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

@@ -949,6 +949,61 @@ class FormTest : public QObject {
     QCOMPARE(Box(name).Text().size(), 80001u);
   }
 
+  // A drag from one box onto another, as the toolkit delivers it: the source
+  // moves its selected text, and removes it once the target took it.
+  void refusedDropLeavesBothBoxes_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("target_text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<bool>("taken");
+    // clang-format off
+    QTest::newRow("multi-line over MaxLength") << "Text1" << "Text2" << "  Text \r\nFenster\r\n"
+                                               << 12 << false;
+    QTest::newRow("multi-line fills up") << "Text1" << "Text2" << "Fenster" << 11 << true;
+    QTest::newRow("multi-line one too many") << "Text1" << "Text2" << "Fenster" << 10 << false;
+    QTest::newRow("single-line over MaxLength") << "Text2" << "Text1" << "12345 DM" << 8 << false;
+    QTest::newRow("single-line fits") << "Text2" << "Text1" << "12345 DM" << 12 << true;
+    // clang-format on
+  }
+  void refusedDropLeavesBothBoxes() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, target_text);
+    QFETCH(int, max_length);
+    QFETCH(bool, taken);
+    const QByteArray from = source.toLatin1();
+    const QByteArray to = target.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, from.toStdString()).text = U"ein Bier.";
+    Row(table, to.toStdString()).text = FromQString(target_text);
+    Row(table, to.toStdString()).max_length = max_length;
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(from));
+    Box(from).SetSelStart(4);
+    Box(from).SetSelLength(4);
+    QCOMPARE(Highlighted(from), QStringLiteral("Bier"));
+    QMimeData data;
+    data.setText(Highlighted(from));
+    QWidget* at = target == "Text2" ? Memo(to)->viewport() : W(to);
+    const QPoint end(at->width() - 3, at->height() - 5);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &enter);
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &move);
+    QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    const int beeps = forms::testing::BeepCount();
+    QCoreApplication::sendEvent(at, &drop);
+    const bool moved = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+    QCOMPARE(moved, taken);
+    QCOMPARE(forms::testing::BeepCount() - beeps, taken ? 0 : 1);
+    if (moved) Box(from).SetText(U"ein .");
+    QCOMPARE(TextOf(from), taken ? QStringLiteral("ein .") : QStringLiteral("ein Bier."));
+    QCOMPARE(TextOf(to), taken ? target_text + "Bier" : target_text);
+  }
+
   // Multi-line boxes.
 
   void multiLineBoxHasNoScrollBars() {
@@ -1368,6 +1423,77 @@ class FormTest : public QObject {
     QVERIFY(FocusBox("Text1"));
     Type("ab");
     QCOMPARE(form_->receivers, (QStringList{"Text1", "Text1"}));
+  }
+
+  // Under Alt or Super a key types nothing into a box; under Ctrl it types
+  // its control character, which inserts nothing either. AltGr sends its
+  // character as plain text.
+  void modifiedKeysTypeNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("expected");
+    const int alt = Qt::AltModifier;
+    const int meta = Qt::MetaModifier;
+    const int shift = Qt::ShiftModifier;
+    const int control = Qt::ControlModifier;
+    const struct {
+      const char* box;
+      const char* text;  // The box holds it; Text2 is full at MaxLength 12.
+    } boxes[] = {{"Text1", "12345 DM"}, {"Text2", "  Text \r\nFenster"}};
+    for (const auto& b : boxes) {
+      const QString t = b.text;
+      QTest::addRow("%s: Alt+a", b.box)
+          << b.box << int(Qt::Key_A) << alt << "a" << QList<int>{} << t;
+      QTest::addRow("%s: Alt+Shift+X", b.box)
+          << b.box << int(Qt::Key_X) << alt + shift << "X" << QList<int>{} << t;
+      QTest::addRow("%s: Super+b", b.box)
+          << b.box << int(Qt::Key_B) << meta << "b" << QList<int>{} << t;
+      QTest::addRow("%s: Alt+digit", b.box)
+          << b.box << int(Qt::Key_5) << alt << "5" << QList<int>{} << t;
+      QTest::addRow("%s: Ctrl+Alt+s", b.box)
+          << b.box << int(Qt::Key_S) << control + alt << "s" << QList<int>{19} << t;
+      QTest::addRow("%s: Ctrl+Super+s", b.box)
+          << b.box << int(Qt::Key_S) << control + meta << "s" << QList<int>{19} << t;
+      QTest::addRow("%s: AltGr+q", b.box)
+          << b.box << int(Qt::Key_At) << int(Qt::NoModifier) << "@" << QList<int>{64}
+          << (QString(b.box) == "Text2" ? t : t + "@");
+    }
+    QTest::newRow("digits only: AltGr+q refused")
+        << "Text1" << int(Qt::Key_At) << int(Qt::NoModifier) << "@" << QList<int>{64} << "12345 DM";
+  }
+  void modifiedKeysTypeNothing() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, expected);
+    const QByteArray name = box.toLatin1();
+    const bool digits_only = QByteArray(QTest::currentDataTag()).startsWith("digits only");
+    FormTable table = FocusTable();
+    Row(table, "Text1").text = U"12345 DM";
+    Row(table, "Text2").text = U"  Text \r\nFenster";
+    Row(table, "Text2").max_length = 12;
+    Build(table);
+    form_->RecordCharTyped(name.toStdString(), [digits_only](std::int16_t& code) {
+      if (digits_only && (code < '0' || code > '9')) code = 0;
+    });
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(Box(name).Text().size());
+    if (box == "Text2") {
+      // Full, and nothing selected that a key could replace.
+      Box(name).SetSelStart(7);
+    }
+    const int beeps = forms::testing::BeepCount();
+    QTest::sendKeyEvent(QTest::Click, Focused(), static_cast<Qt::Key>(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form_->codes, codes);
+    QCOMPARE(TextOf(name), expected);
+    if (codes.isEmpty()) QCOMPARE(forms::testing::BeepCount(), beeps);
   }
 
   // Message and input boxes.

@@ -5,11 +5,13 @@
 
 #include <QtTest>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/picture.h"
+#include "qt_text.h"
 
 Q_DECLARE_METATYPE(std::u32string)
 
@@ -34,6 +36,33 @@ std::uint32_t Read(const std::vector<std::uint8_t>& bytes, std::size_t at, int s
   std::uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
   return value;
+}
+
+// A toolkit text box's text read unit by unit: each break as CR LF, each
+// surrogate pair as its code point, any other unit as itself; and for each
+// unit the runtime's count of the characters before it.
+struct UnitByUnit {
+  std::u32string text;
+  std::vector<int> runtime_before;  // One more entry than units.
+};
+
+UnitByUnit ReadUnitByUnit(const QString& raw) {
+  UnitByUnit read;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    read.runtime_before.push_back(static_cast<int>(read.text.size()));
+    const QChar unit = raw[i];
+    if (unit == u'\n' || unit == QChar::LineSeparator || unit == QChar::ParagraphSeparator) {
+      read.text += U"\r\n";
+    } else if (unit.isHighSurrogate() && i + 1 < raw.size() && raw[i + 1].isLowSurrogate()) {
+      read.text.push_back(QChar::surrogateToUcs4(unit, raw[i + 1]));
+      read.runtime_before.push_back(static_cast<int>(read.text.size()));
+      ++i;
+    } else {
+      read.text.push_back(unit.unicode());
+    }
+  }
+  read.runtime_before.push_back(static_cast<int>(read.text.size()));
+  return read;
 }
 
 }  // namespace
@@ -229,6 +258,42 @@ class TextTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{"0000000"}}));
     const std::string wide(256, '0');
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{wide}}));
+  }
+  // Texts over plain units, every kind of break and surrogate halves, whole
+  // and lone, long enough to cross the blocks of several units that the
+  // conversions take at once.
+  void editorTextsConvertUnitByUnit() {
+    const std::u16string_view units = u"ab\n\u2028\u2029\xD83C\xDF7A\u00FC";
+    std::mt19937 random(7);
+    for (int round = 0; round < 5000; ++round) {
+      QString raw;
+      const int size = static_cast<int>(random() % 48);
+      for (int i = 0; i < size; ++i) {
+        const bool plain = random() % 4 != 0;
+        raw.append(QChar(units[plain ? random() % 2 : random() % units.size()]));
+      }
+      const UnitByUnit expected = ReadUnitByUnit(raw);
+      const QString context = QStringLiteral("round %1").arg(round);
+      QVERIFY2(forms::internal::FromEditorText(raw) == expected.text, qPrintable(context));
+      QVERIFY2(forms::internal::RuntimeLength(raw) == static_cast<int>(expected.text.size()),
+               qPrintable(context));
+      for (int p = 0; p <= size; ++p) {
+        QVERIFY2(forms::internal::ToRuntimePosition(raw, p) == expected.runtime_before[p],
+                 qPrintable(context + QStringLiteral(", unit %1").arg(p)));
+      }
+      for (int r = -1; r <= static_cast<int>(expected.text.size()) + 1; ++r) {
+        // The last unit whose characters all lie before `r`.
+        int editor = 0;
+        while (editor < size && expected.runtime_before[editor + 1] <= r) {
+          ++editor;
+          if (editor < size && raw[editor].isLowSurrogate() && raw[editor - 1].isHighSurrogate()) {
+            ++editor;
+          }
+        }
+        QVERIFY2(forms::internal::ToEditorPosition(raw, r) == editor,
+                 qPrintable(context + QStringLiteral(", character %1").arg(r)));
+      }
+    }
   }
 };
 

@@ -2,7 +2,8 @@
 and checks what it would announce: one check per argument, "window",
 "readout" or "input"; "controls" checks the window but not where the focus
 is, for a compositor without a keyboard; "ende" presses the button "Ende" as
-a screen reader does. Exits non-zero with a message on the first mismatch."""
+a screen reader does; "text NAME" prints the text of a text box. Exits
+non-zero with a message on the first mismatch."""
 
 import sys
 import time
@@ -131,10 +132,23 @@ def press_ende():
     buttons[0].queryAction().doAction(0)
 
 
+def print_text(name):
+    """Prints the text of the window's text box of that accessible name."""
+    window = find_top_level("frame", "Text formatieren")
+    for control in showing_children(window):
+        if control.getRoleName() == "text" and control.name == name:
+            print(text_of(control))
+            return
+    fail(f"no text box {name!r} in the window")
+
+
 CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),
           "readout": check_readout, "input": check_input, "ende": press_ende}
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "text":
+        print_text(sys.argv[2])
+        sys.exit(0)
     if len(sys.argv) != 2 or sys.argv[1] not in CHECKS:
         fail(f"usage: {sys.argv[0]} {'|'.join(CHECKS)}")
     CHECKS[sys.argv[1]]()
