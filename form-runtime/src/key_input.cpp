@@ -60,10 +60,19 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
       turns.Hold(receiver, *event);
       return true;
     }
-    if (turns.RunDue() && Turns::TargetOf(receiver, *event) != receiver) {
-      // A handler moved the focus meanwhile: the key goes where it now is.
-      turns.DeliverNow(receiver, event);
-      return true;
+    // Input comes after what the input before it caused. A key or commit
+    // goes where the focus now is, once the window is active again after a
+    // box; a mouse button goes on where it was pressed.
+    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (turns.RunDue() && typing) {
+      if (!window_.isActiveWindow()) {
+        turns.HoldFirst(receiver, *event);
+        return true;
+      }
+      if (Turns::TargetOf(receiver, *event) != receiver) {
+        turns.DeliverNow(receiver, event);
+        return true;
+      }
     }
   }
   switch (event->type()) {

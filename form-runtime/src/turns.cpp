@@ -1,7 +1,8 @@
 #include "turns.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace forms::internal {
@@ -36,6 +37,11 @@ void Turns::Later(std::function<void()> task) { Add({.task = std::move(task)}); 
 void Turns::Hold(QWidget* receiver, const QEvent& event) {
   // Input always goes to the back: it came after everything held before it.
   waiting_.push_back({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});
+  Schedule();
+}
+
+void Turns::HoldFirst(QWidget* receiver, const QEvent& event) {
+  waiting_.push_front({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});
   Schedule();
 }
 
@@ -94,10 +100,30 @@ void Turns::Schedule() {
 void Turns::Next() {
   scheduled_ = false;
   // A running handler, a box's loop included, resumes the queue when it ends.
-  if (running_ > 0 || in_turn_ || waiting_.empty()) return;
-  Waiting turn = std::move(waiting_.front());
-  waiting_.pop_front();
-  Take(std::move(turn));
+  while (running_ == 0 && !in_turn_ && !waiting_.empty()) {
+    if (AwaitsActivation(waiting_.front())) {
+      QTimer::singleShot(5, QCoreApplication::instance(), [this] { Next(); });
+      return;
+    }
+    Waiting turn = std::move(waiting_.front());
+    waiting_.pop_front();
+    Take(std::move(turn));
+  }
+}
+
+bool Turns::AwaitsActivation(const Waiting& turn) {
+  // A key given to an inactive window moves no focus that anyone sees. A
+  // window that is not given back within a moment gets its input anyway.
+  constexpr int kLongestWaitMs = 500;
+  QWidget* window = turn.receiver != nullptr ? turn.receiver->window() : nullptr;
+  if (window == nullptr || !window->isVisible() || window->isActiveWindow()) {
+    awaiting_activation_.invalidate();
+    return false;
+  }
+  if (!awaiting_activation_.isValid()) awaiting_activation_.start();
+  if (awaiting_activation_.elapsed() < kLongestWaitMs) return true;
+  awaiting_activation_.invalidate();
+  return false;
 }
 
 void Turns::Take(Waiting turn) {

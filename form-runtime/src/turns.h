@@ -6,6 +6,7 @@
 // entry a typed-ahead Tab makes) comes before the turns that were already
 // waiting, and before the next input.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <deque>
 #include <functional>
@@ -42,6 +43,8 @@ class Turns {
   /// commits go, in their turn, to whatever control then holds the focus of
   /// `receiver`'s window, as they would have had they come then.
   void Hold(QWidget* receiver, const QEvent& event);
+  /// Holds input that was already under way, ahead of all held input.
+  void HoldFirst(QWidget* receiver, const QEvent& event);
   /// Delivers input at once, past the holding, to the control that holds
   /// the focus of `receiver`'s window for keys and commits, else to
   /// `receiver`.
@@ -71,6 +74,9 @@ class Turns {
   void Schedule();
   void Next();
   void Take(Waiting turn);
+  /// Whether held input must wait for its window to be active again, as it
+  /// is after a box closes once the window system has given the window back.
+  bool AwaitsActivation(const Waiting& turn);
 
   int running_ = 0;
   bool scheduled_ = false;
@@ -78,6 +84,7 @@ class Turns {
   std::size_t insert_at_ = 0;  // Where what the current turn causes goes.
   std::deque<Waiting> waiting_;
   const QEvent* delivering_ = nullptr;
+  QElapsedTimer awaiting_activation_;
 };
 
 }  // namespace forms::internal

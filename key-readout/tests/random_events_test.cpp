@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -228,6 +229,39 @@ class RandomEventsTest : public QObject {
       action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
       ends = QString(target) == "Command1";
       act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
+    } else if (kind < 98) {
+      // Characters typed ahead in one burst, all of them posted before the
+      // window handles any; Space, which would end the program midway, is
+      // left out.
+      QList<Typed> burst;
+      for (int i = dice_->Between(2, 4); i > 0; --i) {
+        Typed typed = Character(*dice_);
+        if (typed.text == " ") typed = {QStringLiteral("x"), QStringLiteral("x")};
+        burst << typed;
+        named << typed.named;
+      }
+      QString all;
+      for (const Typed& typed : burst) all += typed.text;
+      action_ = QStringLiteral("types %1 in one burst").arg(Shown(all));
+      act = [this, burst] {
+        const std::size_t shown = scripted_ ? scripted_->Shown().size() : 0;
+        QWidget* target = QApplication::focusWidget();
+        for (const Typed& typed : burst) {
+          const Qt::KeyboardModifiers modifiers =
+              typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
+          for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QCoreApplication::postEvent(
+                target, new QKeyEvent(type, KeyOf(typed.text), modifiers, typed.text));
+          }
+        }
+        // The characters take their turns one after another; real boxes are
+        // waited for by the plan.
+        // The check after the step names any box that did not come.
+        if (scripted_) {
+          [[maybe_unused]] const bool all_came = QTest::qWaitFor(
+              [&] { return scripted_->Shown().size() >= shown + burst.size(); }, 3000);
+        }
+      };
     } else if (kind < 99) {
       action_ = QStringLiteral("waits");
       act = [] { QTest::qWait(1); };

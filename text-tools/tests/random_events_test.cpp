@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -568,6 +569,54 @@ class RandomEventsTest : public QObject {
         } else {
           Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
         }
+      };
+    } else if (kind < 98) {
+      // Tabs typed ahead in one burst, all of them posted before the window
+      // handles any: every entry into the field gets its readout in turn, and
+      // the focus lands where the keys say.
+      if (Neighbour(focus, 1) == focus) return;  // Nothing in the tab order has the focus.
+      const bool forward = dice_->Chance(0.6);
+      const int count = dice_->Between(2, 7);
+      action_ = QStringLiteral("%1 %2 times in one burst from %3")
+                    .arg(forward ? "Tab" : "Shift+Tab")
+                    .arg(count)
+                    .arg(focus);
+      QString at = focus;
+      for (int i = 1; i <= count; ++i) {
+        at = Neighbour(at, forward ? 1 : -1);
+        // The last entry's readout comes from the rule below, unless the
+        // burst also starts in the field.
+        if (at != "TXTDM" || (i == count && focus != "TXTDM")) continue;
+        PlannedBox readout = Readout(before.texts.at("TXTDM"));
+        if (readout.close == Close::CloseWindow) readout.close = Close::Enter;
+        expected.boxes.push_back(readout);
+      }
+      expected.focus = at;
+      const std::size_t readouts = expected.boxes.size() + (at == "TXTDM" && focus != "TXTDM");
+      act = [this, forward, count, at, readouts] {
+        const std::size_t shown = scripted_ ? scripted_->Shown().size() : 0;
+        // Each Tab moves the focus once; a box taking the focus and giving
+        // it back moves it twice more.
+        int moves = 0;
+        const QMetaObject::Connection counting =
+            connect(qApp, &QApplication::focusChanged, [&moves] { ++moves; });
+        QWidget* target = QApplication::focusWidget();
+        const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
+        const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+        for (int i = 0; i < count; ++i) {
+          for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QCoreApplication::postEvent(target, new QKeyEvent(type, key, modifiers));
+          }
+        }
+        // The check after the step names a focus that went astray or a
+        // readout that did not come; real boxes are waited for by the plan.
+        [[maybe_unused]] const bool landed = QTest::qWaitFor(
+            [&] {
+              return moves >= count && NameOf(QApplication::focusWidget()) == at &&
+                     (!scripted_ || scripted_->Shown().size() >= shown + readouts);
+            },
+            3000);
+        disconnect(counting);
       };
     } else if (kind < 99 || !dice_->Chance(0.3)) {
       action_ = QStringLiteral("waits");
