@@ -2,7 +2,7 @@
 # runs every test. Both install what is missing first.
 APP ?= morlingo
 PRESET ?= default
-BUILD_DIR := build
+BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 
 .PHONY: all setup configure run test test-asan soak bench package screenshots clean
 
@@ -26,13 +26,16 @@ test: all
 test-asan:
 	$(MAKE) test PRESET=asan
 
-# The randomized event tests with STEPS steps each; FORMS_SEED=N replays a run.
+# The randomized event tests with STEPS steps each; FORMS_SEED=N replays a
+# run. They run through CTest, so that PRESET=asan runs them with the
+# sanitizer build's options. Qt Test's limit for a test function and CTest's
+# for a test grow with the steps: 300 s and 50 ms a step, room for a busy
+# machine, where a sanitizer step can take several times its usual 7 ms.
 STEPS ?= 20000
-RANDOM_EVENT_TESTS := morlingo_random_events_test vandrel_random_events_test quobbin_random_events_test
+SOAK_SECONDS = $(shell echo $$((300 + $(STEPS) / 20 > 2000000 ? 2000000 : 300 + $(STEPS) / 20)))
 soak: all
-	@for test in $(RANDOM_EVENT_TESTS); do \
-	  FORMS_STEPS=$(STEPS) QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$test || exit 1; \
-	done
+	FORMS_STEPS=$(STEPS) QTEST_FUNCTION_TIMEOUT=$(SOAK_SECONDS)000 \
+	  ctest --preset $(PRESET) --timeout $(SOAK_SECONDS) --verbose -L random
 
 bench: configure
 	cmake --build --preset $(PRESET) --target benchmarks

@@ -4,6 +4,7 @@
 # tools/on-desktop; $1 is the program, and its name picks the input that opens
 # each box.
 set -euo pipefail
+# shellcheck source=../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 program=$1

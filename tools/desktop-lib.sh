@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for desktop test scripts run by on-desktop. Every wait is bounded
 # and says what it waited for.
 
@@ -16,13 +17,37 @@ wait_for() {
     sleep 0.05
   done
   "$@" >/dev/null 2>&1 && return 0
+  report_what_is_seen >&2
   fail "timed out waiting for $what"
+}
+
+# What a timed-out wait saw, so that a failure explains itself: whether the
+# program runs, the windows on the display, and where each of the program's
+# threads stands.
+report_what_is_seen() {
+  local id name
+  echo "--- visible windows with their titles:"
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null) && [[ -n $name ]] && echo "$id '$name'"
+  done
+  echo "--- active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
+  echo "--- window tree:"
+  xwininfo -root -tree 2>&1
+  if [[ -z ${program_pid:-} ]]; then
+    echo "--- no program started"
+  elif kill -0 "$program_pid" 2>/dev/null; then
+    echo "--- the program (pid $program_pid) is running: $(ps -o stat=,etime=,time= -p "$program_pid")"
+    timeout 60 gdb -p "$program_pid" -batch -ex 'thread apply all bt' 2>&1
+  else
+    echo "--- the program (pid $program_pid) has ended"
+  fi
 }
 
 # The ids of the visible windows whose title is exactly TITLE.
 windows_titled() {
   local title=$1 id pattern
   # xdotool matches a regular expression; escape the title to match it literally.
+  # shellcheck disable=SC2016 # The dollar sign is one of the characters sed escapes.
   pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$(){}+?|/]/\\&/g')\$"
   for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
     [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$title" ]] && echo "$id"
@@ -84,4 +109,62 @@ start_weston() {
   # shellcheck disable=SC2034 # The sourcing script's cleanup ends it.
   weston_pid=$!
   wait_for "weston's socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+}
+
+# Starts the program as start_program does, under a parent that tells how it
+# ended: how_program_ended then gives "exit N" when it ended by itself with
+# status N, or "signal N" when signal N killed it.
+start_program_telling_end() {
+  exec {end_report}< <(python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    os.execvp(sys.argv[1], sys.argv[1:])
+print(pid, flush=True)
+status = os.waitpid(pid, 0)[1]
+if os.WIFSIGNALED(status):
+    print("signal", os.WTERMSIG(status))
+else:
+    print("exit", os.WEXITSTATUS(status))
+' "$@")
+  read -r program_pid <&"$end_report"
+}
+
+how_program_ended() {
+  local how=""
+  read -r -t 60 how <&"$end_report" || true
+  exec {end_report}<&-
+  echo "$how"
+}
+
+# check_no_display PROGRAM TITLE: started with DISPLAY unset, naming no
+# running server, or malformed, the program says so in German on stderr,
+# under its application title, and ends with status 1.
+check_no_display() {
+  local program=$1 title=$2 display expected message status
+  for display in "" ":99999" "bogus"; do
+    status=0
+    if [[ -z $display ]]; then
+      expected="$title: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist."
+      message=$(env -u DISPLAY timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    else
+      printf -v expected '%s: Die Anzeige „%s“ konnte nicht geöffnet werden.' "$title" "$display"
+      message=$(DISPLAY=$display timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    fi
+    [[ $status == 1 ]] || fail "DISPLAY '$display' gave status $status, not 1: $message"
+    [[ $message == "$expected" ]] || fail "DISPLAY '$display' gave '$message', not '$expected'"
+  done
+}
+
+# check_server_loss PROGRAM TITLE: with its window open, the program ends by
+# itself with status 1 when the X server goes away, and the sanitizers, in a
+# sanitizer build, find nothing. The display is gone afterwards.
+check_server_loss() {
+  local program=$1 title=$2 ended
+  start_program_telling_end "$program"
+  wait_for "the window '$title' before the X server goes away" window_titled "$title"
+  kill "$DESKTOP_SERVER_PID"
+  wait_for "the program to end after the X server went away" program_ended
+  ended=$(how_program_ended)
+  [[ $ended == "exit 1" ]] || fail "after the X server went away the program's end was '$ended', not 'exit 1'"
 }

@@ -7,8 +7,13 @@
 #include <unistd.h>  // pipe2, read, write
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "box_service.h"
+#include "qt_text.h"
+#include "x11.h"
 #include "forms/form.h"
 #include "forms/program_settings.h"
 
@@ -16,8 +21,8 @@ namespace forms {
 
 namespace {
 
-// SIGTERM and SIGINT reach the event loop through this pipe, since a signal
-// handler may do little more than write to it.
+// SIGTERM, SIGINT and SIGHUP reach the event loop through this pipe, since a
+// signal handler may do little more than write to it.
 int signal_pipe[2] = {-1, -1};
 
 void OnEndingSignal(int signal_number) {
@@ -41,6 +46,64 @@ struct PlatformChoice {
   PlatformChoice() { PreferX11WhereThere(); }
 };
 
+// The signals that end the program, each with what it did before.
+struct EndingSignal {
+  int number;
+  struct sigaction previous;
+};
+EndingSignal ending_signals[] = {{SIGTERM, {}}, {SIGINT, {}}, {SIGHUP, {}}};
+
+// Whoever started the program may have chosen to ignore SIGINT and SIGHUP,
+// as a shell does for a background job and nohup does for the hang-up; the
+// program keeps that choice.
+bool KeepsIgnoring(const EndingSignal& signal) {
+  return signal.number != SIGTERM && signal.previous.sa_handler == SIG_IGN;
+}
+
+// Whether Qt will open its window on an X server and on nothing else: no
+// other platform asked for, by -platform, QT_QPA_PLATFORM or a Wayland
+// session.
+bool UsesOnlyX11(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+      return i + 1 < argc && std::strcmp(argv[i + 1], "xcb") == 0;
+    }
+  }
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty()) return platform == "xcb" || platform.startsWith("xcb:");
+  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+// The X display the program would open: -display from the command line, as
+// Qt reads it, else DISPLAY; null when neither names one.
+const char* DisplayName(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) {
+      return argv[i + 1];
+    }
+  }
+  const char* name = std::getenv("DISPLAY");
+  return name != nullptr && *name != '\0' ? name : nullptr;
+}
+
+// Without a display Qt would abort with an English hint at reinstalling, so
+// the program says in German what is wrong and ends with status 1.
+void EndUnlessDisplayOpens(int argc, char** argv) {
+  if (!UsesOnlyX11(argc, argv)) return;
+  const char* name = DisplayName(argc, argv);
+  if (internal::X11DisplayOpens(name)) return;
+  const QByteArray title = internal::ToQString(internal::ApplicationTitle()).toUtf8();
+  if (name != nullptr) {
+    std::fprintf(stderr, "%s: Die Anzeige „%s“ konnte nicht geöffnet werden.\n", title.constData(),
+                 name);
+  } else {
+    std::fprintf(stderr,
+                 "%s: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist.\n",
+                 title.constData());
+  }
+  std::exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 struct Application::State {
@@ -50,11 +113,12 @@ struct Application::State {
   int ending_signal = 0;
 };
 
-Application::Application(int& argc, char** argv, std::u32string_view title)
-    : state_(std::make_unique<State>(argc, argv)) {
+Application::Application(int& argc, char** argv, std::u32string_view title) {
   // The application's display name would be appended to every title bar, so
   // the runtime keeps the title itself.
   internal::ApplicationTitle() = title;
+  EndUnlessDisplayOpens(argc, argv);
+  state_ = std::make_unique<State>(argc, argv);
   UseProgramSettings();
   EndOnSignals();
 }
@@ -65,8 +129,10 @@ void Application::EndOnSignals() {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (EndingSignal& signal : ending_signals) {
+    sigaction(signal.number, nullptr, &signal.previous);
+    if (!KeepsIgnoring(signal)) sigaction(signal.number, &action, nullptr);
+  }
   auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &state_->application);
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
     char number = 0;
@@ -81,8 +147,8 @@ void Application::EndOnSignals() {
 
 Application::~Application() {
   if (signal_pipe[0] < 0) return;
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  for (const EndingSignal& signal : ending_signals)
+    sigaction(signal.number, &signal.previous, nullptr);
   state_.reset();
   ::close(signal_pipe[0]);
   ::close(signal_pipe[1]);

@@ -12,9 +12,9 @@ bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how) 
     Beep();
     return false;
   }
-  if (AcceptsInsertion(box.length, box.selected, length, box.max_length)) return true;
-  if (how == Insertion::Dropped) Beep();
-  return false;
+  const bool fits = AcceptsInsertion(box.length, box.selected, length, box.max_length);
+  if (!fits && how == Insertion::Dropped) Beep();
+  return fits;
 }
 
 }  // namespace forms::internal

@@ -16,9 +16,9 @@ struct BoxFill {
 };
 
 enum class Insertion {
-  Typed,    // Keys and input-method commits: MaxLength alone.
+  Typed,   // Keys and input-method commits: MaxLength alone.
   Pasted,   // Pastes: the paste limit too, refused with a beep.
-  Dropped,  // Drops into a text box: as a paste, every refusal with a beep.
+  Dropped,  // Drops: as pastes, and a refusal by MaxLength beeps too.
 };
 
 /// Whether `inserted` may go into the box in place of its selection.

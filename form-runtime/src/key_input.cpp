@@ -86,15 +86,15 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
 }
 
 bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
-  const std::u32string event_text = FromQString(event->text());
+  if (window_.BoxIsOpen()) return true;
+  const std::u32string text = FromQString(event->text());
   // Under Ctrl, Alt or Super a key types a control character or nothing, yet
   // the toolkit's boxes would insert the key's own text past CharTyped and
   // MaxLength; a text box gets such a key without its text.
   const bool without_text =
-      watched.editor != nullptr && TypesWithModifier(event->modifiers(), event_text);
+      watched.editor != nullptr && TypesWithModifier(event->modifiers(), text);
   const QString text_going_on = without_text ? QString() : event->text();
-  const std::optional<std::u32string> typed =
-      TypedText(event->key(), event->modifiers(), event_text);
+  const std::optional<std::u32string> typed = TypedText(event->key(), event->modifiers(), text);
   if (!typed) {
     if (!without_text) return false;
     QKeyEvent bare(event->type(), event->key(), event->modifiers(), text_going_on,
@@ -129,6 +129,7 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
 
 bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
                                  QInputMethodEvent* event) {
+  if (window_.BoxIsOpen()) return true;
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(window_, watched.name, typed);

@@ -29,8 +29,8 @@ std::u32string ClipboardText(QClipboard::Mode mode) {
 
 }  // namespace
 
-LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill, Drops drops)
-    : box_(box), fill_(std::move(fill)), drops_(drops) {}
+LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
+    : box_(box), fill_(std::move(fill)) {}
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
   switch (event->type()) {
@@ -84,14 +84,11 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   }
   const std::u32string dropped = FromQString(event->mimeData()->text());
   const std::u32string text = WithoutLineBreaks(dropped);
+  // Text dropped from elsewhere replaces nothing; text moved inside the box
+  // leaves its old place first.
   BoxFill fill = fill_();
-  Insertion how = Insertion::Pasted;
-  if (drops_ == Drops::kOfATextBox) {
-    const bool moved_within = event->source() == box_ && event->dropAction() == Qt::MoveAction;
-    if (!moved_within) fill.selected = 0;
-    how = Insertion::Dropped;
-  }
-  if (text.empty() || !MayInsert(fill, text, how)) {
+  if (event->source() != box_ || event->dropAction() != Qt::MoveAction) fill.selected = 0;
+  if (text.empty() || !MayInsert(fill, text, Insertion::Dropped)) {
     event->ignore();
     return;
   }

@@ -21,12 +21,8 @@ namespace forms::internal {
 
 class LinePaste {
  public:
-  /// How a drop is checked: into a text box it replaces no selection unless
-  /// it moves text inside the box; into another box it is a paste.
-  enum class Drops { kAsPastes, kOfATextBox };
-
   /// `fill` tells the check the box's counts at the moment of a paste.
-  LinePaste(QLineEdit* box, std::function<BoxFill()> fill, Drops drops = Drops::kAsPastes);
+  LinePaste(QLineEdit* box, std::function<BoxFill()> fill);
 
   /// Takes the event if it pastes; `deliver` hands the toolkit a drop that
   /// may go in, its lines joined. False for every other event.
@@ -39,7 +35,6 @@ class LinePaste {
 
   QLineEdit* box_;
   std::function<BoxFill()> fill_;
-  Drops drops_;
 };
 
 /// A LinePaste as an event filter on a toolkit box the runtime did not make.

@@ -1,5 +1,6 @@
 #include "text_boxes.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -71,6 +72,14 @@ BoxFill TextEditor::Fill() const {
           .max_length = max_length_};
 }
 
+bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) const {
+  // Text dropped from elsewhere lands at the drop point and replaces nothing;
+  // text moved inside the box leaves its old place first.
+  BoxFill fill = Fill();
+  if (!moved_within) fill.selected = 0;
+  return MayInsert(fill, dropped, Insertion::Dropped);
+}
+
 void TextEditor::Enter() {
   if (holds_focus_) return;
   holds_focus_ = true;
@@ -116,7 +125,7 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
     : QLineEdit(parent),
       TextEditor(false, max_length),
       focus_(focus),
-      paste_(this, [this] { return Fill(); }, LinePaste::Drops::kOfATextBox) {
+      paste_(this, [this] { return Fill(); }) {
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
@@ -205,9 +214,7 @@ void MemoBox::dropEvent(QDropEvent* event) {
     const bool moved_within = event->dropAction() == Qt::MoveAction &&
                               (event->source() == this || event->source() == viewport());
     const std::u32string text = FromQString(data->text());
-    BoxFill fill = Fill();
-    if (!moved_within) fill.selected = 0;
-    if (text.empty() || !MayInsert(fill, text, Insertion::Dropped)) {
+    if (text.empty() || !AcceptsDrop(text, moved_within)) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
       QPlainTextEdit::dragLeaveEvent(&leave);
       event->setDropAction(Qt::IgnoreAction);

@@ -36,6 +36,9 @@ class TextEditor {
 
   /// The box's counts for the insertion check.
   BoxFill Fill() const;
+  /// Whether a drop of `dropped` may go in; a drop replaces no selection
+  /// unless it moves text inside the box. Beeps when it is refused.
+  bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
 
   /// The box becomes, or stops being, its window's focused control; called
   /// by the focus tracker alone.

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,10 +14,18 @@
 namespace forms::internal {
 namespace {
 
-xcb_connection_t* X11Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+// Whether the X server holds the key with this scan code up now; false
+// when there is no X server to ask.
+bool KeyIsUpOnX11(quint32 scan_code) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return false;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return !down;
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -67,7 +76,12 @@ KeyReleaseWatch::~KeyReleaseWatch() {
   qApp->removeEventFilter(this);
 }
 
+bool KeyReleaseWatch::released() const {
+  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
+}
+
 bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
+  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
   if (event->type() == QEvent::KeyRelease) {
     const auto* key_event = static_cast<QKeyEvent*>(event);
     if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
@@ -86,11 +100,21 @@ bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, q
   return false;
 }
 
+bool X11DisplayOpens(const char* name) {
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opened;
+}
+
 void AwaitX11EventsBeforeNow(QWidget* window) {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr || window == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || window == nullptr ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
     return;
   }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
   static const xcb_atom_t mark = Atom(connection, "_FORMS_INPUT_MARK");
   const auto id = static_cast<xcb_window_t>(window->winId());
   QEventLoop loop;
@@ -106,11 +130,24 @@ void AwaitX11EventsBeforeNow(QWidget* window) {
 }
 
 void ClearTitleOnX11(QWidget* window) {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
+    return;
+  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto intern = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  };
   const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
-                      Atom(connection, "UTF8_STRING"), 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, intern("_NET_WM_NAME"),
+                      intern("UTF8_STRING"), 8, 0, "");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, "");
   xcb_flush(connection);

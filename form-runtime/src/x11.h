@@ -1,8 +1,7 @@
 #pragma once
 // What the runtime does differently under X11, and the only file that talks
-// to the X server: watching for a key's release among the X events, taking
-// in the input typed ahead before a box opens, and writing an empty title to
-// a window. Elsewhere they do nothing of X.
+// to the X server: watching for a key's release among the X events, and
+// writing an empty title to a window. Elsewhere both do nothing of X.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -15,12 +14,15 @@ namespace forms::internal {
 /// Notes whether a key is released anywhere in the program while it lives: a
 /// box that a CharTyped handler opens takes the release of the key that
 /// opened it. Under X11 the toolkit drops a release meant for a window that a
-/// box blocks, so the release is also looked for among the X events.
+/// box blocks, so the release is also looked for among the X events. A
+/// release that came in with the press, before the watch began, has passed
+/// the X events already; so once a box has been open, the X server is asked
+/// whether the key is still down.
 class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   explicit KeyReleaseWatch(const QKeyEvent& press);
   ~KeyReleaseWatch() override;
-  bool released() const { return released_; }
+  bool released() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,7 +32,11 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   int key_;
   quint32 scan_code_;
   bool released_ = false;
+  bool box_was_open_ = false;
 };
+
+/// Whether an X server answers at the display `name` (null: none named).
+bool X11DisplayOpens(const char* name);
 
 /// Under X11, waits until the toolkit has read every X event that the server
 /// made before now; the caller then processes them. A change to a property

@@ -24,7 +24,16 @@ Timer& TimerOf(Form& form, std::string_view name) {
   return *timer;
 }
 
+namespace {
+
+int modal_box_acts_pending = 0;
+
+}  // namespace
+
+bool ModalBoxAnswerPending() { return modal_box_acts_pending > 0; }
+
 void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {
+  ++modal_box_acts_pending;
   auto* poll = new QTimer(qApp);
   auto* clock = new QElapsedTimer;
   clock->start();
@@ -33,6 +42,7 @@ void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) 
     if (box != nullptr && box->isVisible()) {
       poll->stop();
       act(box);
+      --modal_box_acts_pending;
     } else if (clock->elapsed() > milliseconds) {
       poll->stop();
       qFatal("no modal box showed within %d ms", milliseconds);

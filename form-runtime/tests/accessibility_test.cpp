@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 
 using forms::FormTable;
 using forms::Kind;
@@ -67,23 +68,19 @@ QString NameOf(QObject* object) { return Accessible(object)->text(QAccessible::N
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<TestForm> form_;
 
   QWidget* W(const char* name) { return WidgetOf(*form_, name); }
+  void DiscardWindows() override { form_.reset(); }
 
  private slots:
   void init() {
     form_ = std::make_unique<TestForm>(NamingTable());
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*form_)));
-  }
-  void cleanup() {
-    form_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY(forms::testing::ShowActive(*form_));
   }
 
   void everyControlHasARoleAndAName_data() {

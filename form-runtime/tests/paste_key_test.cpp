@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 
 using forms::Event;
 using forms::FormTable;
@@ -61,12 +62,10 @@ QString Shown(QWidget* box) {
 
 }  // namespace
 
-class PasteKeyTest : public QObject {
+class PasteKeyTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private slots:
-  void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
-
   void ctrlVIsTypedBeforeItPastes_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("cancel");
@@ -82,8 +81,7 @@ class PasteKeyTest : public QObject {
     QFETCH(QString, shown);
     QGuiApplication::clipboard()->setText(QStringLiteral("X"));
     PasteForm form(cancel);
-    form.Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(form)));
+    QVERIFY(forms::testing::ShowActive(form));
     QWidget* widget = WidgetOf(form, box.toStdString());
     widget->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), widget);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "forms/picture.h"
+#include "forms/testing/window_fixture.h"
 #include "qt_text.h"
 
 Q_DECLARE_METATYPE(std::u32string)
+
+using forms::testing::LittleEndian;
 
 namespace {
 
@@ -30,12 +33,6 @@ char32_t ReferenceCharacter(int code) {
 
 QString Hex(char32_t character) {
   return QStringLiteral("U+%1").arg(static_cast<unsigned>(character), 4, 16, QLatin1Char('0'));
-}
-
-std::uint32_t Read(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
-  return value;
 }
 
 // A toolkit text box's text read unit by unit: each break as CR LF, each
@@ -213,23 +210,23 @@ class TextTest : public QObject {
     const std::size_t mask = colours + 2 * 4;
     QCOMPARE(ico.size(), mask + 2 * 4);
 
-    QCOMPARE(Read(ico, 0, 2), 0u);  // Reserved.
-    QCOMPARE(Read(ico, 2, 2), 1u);  // An icon, not a cursor.
-    QCOMPARE(Read(ico, 4, 2), 1u);  // One image.
-    QCOMPARE(Read(ico, 6, 1), 8u);
-    QCOMPARE(Read(ico, 7, 1), 2u);
-    QCOMPARE(Read(ico, 8, 1), 16u);
-    QCOMPARE(Read(ico, 10, 2), 1u);
-    QCOMPARE(Read(ico, 12, 2), 4u);
-    QCOMPARE(Read(ico, 14, 4), static_cast<std::uint32_t>(ico.size() - image));
-    QCOMPARE(Read(ico, 18, 4), static_cast<std::uint32_t>(image));
+    QCOMPARE(LittleEndian(ico, 0, 2), 0u);  // Reserved.
+    QCOMPARE(LittleEndian(ico, 2, 2), 1u);  // An icon, not a cursor.
+    QCOMPARE(LittleEndian(ico, 4, 2), 1u);  // One image.
+    QCOMPARE(LittleEndian(ico, 6, 1), 8u);
+    QCOMPARE(LittleEndian(ico, 7, 1), 2u);
+    QCOMPARE(LittleEndian(ico, 8, 1), 16u);
+    QCOMPARE(LittleEndian(ico, 10, 2), 1u);
+    QCOMPARE(LittleEndian(ico, 12, 2), 4u);
+    QCOMPARE(LittleEndian(ico, 14, 4), static_cast<std::uint32_t>(ico.size() - image));
+    QCOMPARE(LittleEndian(ico, 18, 4), static_cast<std::uint32_t>(image));
 
-    QCOMPARE(Read(ico, image, 4), 40u);
-    QCOMPARE(Read(ico, image + 4, 4), 8u);
-    QCOMPARE(Read(ico, image + 8, 4), 4u);  // Colour bitmap and mask.
-    QCOMPARE(Read(ico, image + 12, 2), 1u);
-    QCOMPARE(Read(ico, image + 14, 2), 4u);
-    QCOMPARE(Read(ico, image + 16, 4), 0u);
+    QCOMPARE(LittleEndian(ico, image, 4), 40u);
+    QCOMPARE(LittleEndian(ico, image + 4, 4), 8u);
+    QCOMPARE(LittleEndian(ico, image + 8, 4), 4u);  // Colour bitmap and mask.
+    QCOMPARE(LittleEndian(ico, image + 12, 2), 1u);
+    QCOMPARE(LittleEndian(ico, image + 14, 2), 4u);
+    QCOMPARE(LittleEndian(ico, image + 16, 4), 0u);
 
     for (int entry = 0; entry < 16; ++entry) {
       const std::uint32_t colour = forms::PaletteColour(entry);
@@ -243,8 +240,8 @@ class TextTest : public QObject {
     const std::vector<std::uint8_t> top(ico.begin() + colours + 4, ico.begin() + colours + 8);
     QCOMPARE(bottom, (std::vector<std::uint8_t>{0x89, 0xAB, 0xCD, 0xEF}));
     QCOMPARE(top, (std::vector<std::uint8_t>{0x01, 0x23, 0x45, 0x60}));
-    QCOMPARE(Read(ico, mask, 4), 0u);         // Bottom row: nothing transparent.
-    QCOMPARE(Read(ico, mask + 4, 1), 0x01u);  // Top row: the last pixel.
+    QCOMPARE(LittleEndian(ico, mask, 4), 0u);         // Bottom row: nothing transparent.
+    QCOMPARE(LittleEndian(ico, mask + 4, 1), 0x01u);  // Top row: the last pixel.
   }
 
   void icoFileOfAFullSizeIcon() {

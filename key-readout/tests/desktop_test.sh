@@ -3,8 +3,10 @@
 # gives one box titled "Vandrel" that Return closes, keys typed at the window
 # while the box is open give no other, Enter gives its box and leaves the
 # program running, "E n d e " ends it, and so does a tapped Space after its
-# box, since the keystroke presses the focused button.
+# box, since the keystroke presses the focused button. When the X server goes
+# away the program ends with status 1, and without a display it says so.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 start_program "$1"
@@ -76,16 +78,25 @@ wait "$program_pid" || status=$?
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
 # A tapped Space: its box opens on the press; once it is closed the keystroke
-# goes on to the focused button, which clicks and ends the program.
-start_program "$1"
-wait_for "the window Form1 again" window_titled Form1
-form=$(window_titled Form1)
-xdotool windowactivate --sync "$form"
-wait_for "Form1 to be active" form_active
-xdotool key --clearmodifiers space
-wait_for "a box after Space" window_titled Vandrel
-[[ "$(boxes)" == 1 ]] || fail "Space opened $(boxes) boxes"
-xdotool windowactivate --sync "$(window_titled Vandrel)"
-xdotool key Return
-wait_for "the program to end after Space" program_ended
+# goes on to the focused button, which clicks and ends the program. Tapped
+# while the program is held up (stopped, as by a busy machine), the press and
+# the release reach it together, before its box opens.
+for held_up in no yes; do
+  start_program "$1"
+  wait_for "the window Form1 again" window_titled Form1
+  form=$(window_titled Form1)
+  xdotool windowactivate --sync "$form"
+  wait_for "Form1 to be active" form_active
+  [[ $held_up == yes ]] && kill -STOP "$program_pid"
+  xdotool key --clearmodifiers space
+  [[ $held_up == yes ]] && kill -CONT "$program_pid"
+  wait_for "a box after Space (held up: $held_up)" window_titled Vandrel
+  [[ "$(boxes)" == 1 ]] || fail "Space opened $(boxes) boxes"
+  xdotool windowactivate --sync "$(window_titled Vandrel)"
+  xdotool key Return
+  wait_for "the program to end after Space (held up: $held_up)" program_ended
+done
+
+check_server_loss "$1" "Form1"
+check_no_display "$1" Vandrel
 echo "vandrel desktop test passed"

@@ -11,8 +11,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>  // std::unique_ptr
+#include <optional>
 
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "shown_texts.h"
 
 using forms::testing::ScriptedBoxes;
@@ -43,19 +45,13 @@ class KeyRecorder : public QObject {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public forms::testing::WindowTest {
   Q_OBJECT
 
  private slots:
   void init() {
     window_ = std::make_unique<Form1>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
-  }
-
-  void cleanup() {
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY(forms::testing::ShowActive(*window_));
   }
 
   void OpensAsStored() {
@@ -203,36 +199,22 @@ class Form1Test : public QObject {
     QFETCH(int, key);
     QFETCH(QString, shown);
     QPushButton* button = Command1Of(*window_);
-    bool seen = false;
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QList<QAbstractButton*> box_buttons;
+    std::optional<forms::testing::RealBox> seen;
     int boxes_after_second_key = -1;
-    forms::testing::WhenModalBoxShows([&](QWidget* shown_box) {
-      auto* box = qobject_cast<QMessageBox*>(shown_box);
-      if (box == nullptr) return;
-      seen = true;
-      text = box->text();
-      title = box->windowTitle();
-      icon = box->icon();
-      box_buttons = box->buttons();
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      seen = forms::testing::ReadBox(box);
       QTest::keyClick(button, Qt::Key_B);
       QCoreApplication::processEvents();
-      boxes_after_second_key = 0;
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
-          ++boxes_after_second_key;
-        }
-      }
+      boxes_after_second_key = forms::testing::VisibleBoxes();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QTest::keyClick(button, Qt::Key(key));
 
-    QVERIFY(seen);
-    QCOMPARE(text, shown);
-    QCOMPARE(title, QStringLiteral("Vandrel"));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(box_buttons.size(), 1);
+    QVERIFY(seen && !seen->input);
+    QCOMPARE(seen->text, shown);
+    QCOMPARE(seen->title, QStringLiteral("Vandrel"));
+    QCOMPARE(seen->icon, QMessageBox::NoIcon);
+    QCOMPARE(seen->buttons.size(), 1);
     QCOMPARE(boxes_after_second_key, 1);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
@@ -252,19 +234,14 @@ class Form1Test : public QObject {
     QFETCH(bool, by_button);
     ScriptedBoxes boxes;
     QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer::singleShot(0, [this, by_button] {
-      if (by_button) {
-        QTest::mouseClick(Command1Of(*window_), Qt::LeftButton);
-      } else {
-        WindowOf(*window_)->close();
-      }
-    });
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    give_up.start(5000);
-
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(forms::testing::RunUntilTheProgramEnds([this, by_button] {
+               if (by_button) {
+                 QTest::mouseClick(Command1Of(*window_), Qt::LeftButton);
+               } else {
+                 WindowOf(*window_)->close();
+               }
+             }),
+             0);
     QCOMPARE(last_window_closed.count(), 1);
     QVERIFY(!window_->IsLoaded());
     QVERIFY(!WindowOf(*window_)->isVisible());
@@ -272,6 +249,8 @@ class Form1Test : public QObject {
   }
 
  private:
+  void DiscardWindows() override { window_.reset(); }
+
   std::unique_ptr<Form1> window_;
 };
 

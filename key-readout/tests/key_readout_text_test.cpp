@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+#include "forms/testing/testing.h"
+
+using forms::testing::ToQString;
+
 namespace {
 
 // The characters where Windows-1252 is not Latin-1. Every code missing here
@@ -26,10 +30,6 @@ const std::map<int, char32_t>& Windows1252Departures() {
 char32_t ReferenceCharacter(int code) {
   const auto it = Windows1252Departures().find(code);
   return it != Windows1252Departures().end() ? it->second : static_cast<char32_t>(code);
-}
-
-QString Shown(const std::u32string& text) {
-  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ class KeyReadoutTextTest : public QObject {
   void WorkedExamples() {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(Shown(KeyReadoutText(code)), text);
+    QCOMPARE(ToQString(KeyReadoutText(code)), text);
   }
 
   void UmlautOfTheCodeEqualsTheFixedOne() {

@@ -8,29 +8,26 @@
 // both.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>  // std::unique_ptr
-#include <optional>
 #include <vector>
 
-#include "forms/testing/random_run.h"
-#include "forms/testing/testing.h"
 #include "form1.h"
+#include "forms/testing/random_events_harness.h"
+#include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "shown_texts.h"
 
 using forms::testing::BoxClose;
 using forms::testing::Dice;
 using forms::testing::KeyOf;
-using forms::testing::ScriptedBoxes;
+using forms::testing::Shown;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
 using forms::testing::WidgetOf;
@@ -52,28 +49,6 @@ const BeyondAscii kBeyondAscii[] = {
     {"Ÿ", true}, {"Š", true}, {"ł", false}, {"Ω", false}, {"中", false}, {"😀", false},
 };
 
-// A text for a failure message: short, with control characters visible.
-QString Shown(const QString& text) {
-  QString shown;
-  for (QChar unit : text.left(60)) {
-    if (unit.unicode() < 0x20) {
-      shown += QStringLiteral("\\x%1").arg(unit.unicode(), 2, 16, QChar(u'0'));
-    } else {
-      shown += unit;
-    }
-  }
-  return u'"' + shown + u'"';
-}
-QString Shown(int value) { return QString::number(value); }
-
-int VisibleBoxes() {
-  int count = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) ++count;
-  }
-  return count;
-}
-
 // One typed character, and the character its box names.
 struct Typed {
   QString text;
@@ -93,8 +68,11 @@ Typed Character(Dice& dice) {
 
 }  // namespace
 
-class RandomEventsTest : public QObject {
+class RandomEventsTest : public forms::testing::RandomEvents {
   Q_OBJECT
+
+ public:
+  RandomEventsTest() : RandomEvents(kDefaultSeed, kDefaultSteps, /*boxes=*/true) {}
 
   // A box as it showed, and what the window showed meanwhile.
   struct SeenBox {
@@ -106,200 +84,204 @@ class RandomEventsTest : public QObject {
   };
 
  private slots:
-  void initTestCase() {
-    const forms::testing::RandomRun run =
-        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
-    seed_ = run.seed;
-    steps_ = run.steps;
-    trace_ = run.trace;
-    forms::testing::NameThePlaceOfFatalFailures();
-    connect(&guard_, &QTimer::timeout, this, &RandomEventsTest::CloseUnexpectedBox);
-  }
-
-  void cleanup() {
-    scripted_.reset();
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-  }
-
-  void EveryCharacterGivesOneBox() {
-    dice_.emplace(seed_);
-    OpenWindow();
-    if (QTest::currentTestFailed()) return;
-    guard_.start(100);
-    int segment_end = 0;
-    for (step_ = 1; step_ <= steps_; ++step_) {
-      forms::testing::NextStretch(*dice_, step_, segment_end, scripted_);
-      Step();
-      if (QTest::currentTestFailed()) return;
-    }
-    guard_.stop();
-    std::printf("random events: %d steps, %d boxes, %d windows\n", steps_, boxes_seen_, windows_);
-  }
+  void EveryCharacterGivesOneBox() { Run(); }
 
  private:
   QPushButton* Command1() { return qobject_cast<QPushButton*>(WidgetOf(*window_, "Command1")); }
-  bool Real() const { return !scripted_; }
 
-  QByteArray Where(const QString& what) const {
-    return forms::testing::RunPlace(seed_, step_, action_, what);
-  }
-
-  void OpenWindow() {
+  void OpenWindow() override {
     window_ = std::make_unique<Form1>();
-    window_->Show();
-    QVERIFY2(QTest::qWaitForWindowActive(WindowOf(*window_)), Where("window active").constData());
+    QVERIFY2(forms::testing::ShowActive(*window_), Where("window active").constData());
     ++windows_;
+  }
+  void DiscardWindow() override { window_.reset(); }
+  QString Summary() const override {
+    return QStringLiteral("%1 boxes, %2 windows").arg(boxes_seen_).arg(windows_);
   }
 
   static QString BoxText(const QString& named) {
     return QStringLiteral("Taste ") + named + QStringLiteral(" Gedrückt");
   }
 
-  // Chooses the next step and does it; `named` collects the characters that
-  // reach the window, each to be named by one box.
-  void Step() {
+  // What a step is to do: its action, the characters that reach the
+  // window, each to be named by one box, and whether it ends the program.
+  struct Planned {
+    std::function<void()> act;
     QStringList named;
     bool ends = false;
-    std::function<void()> act;
-    const int kind = dice_->Between(0, 99);
-    if (kind < 40) {
-      const Typed typed = Character(*dice_);
-      action_ = QStringLiteral("types %1").arg(Shown(typed.text));
-      named << typed.named;
-      // Space presses the focused button too, which ends the program.
-      ends = typed.text == " ";
-      act = [typed] {
-        const Qt::KeyboardModifiers modifiers =
-            typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), KeyOf(typed.text),
-                            typed.text, modifiers);
-      };
-    } else if (kind < 55) {
-      // Keys that type a control character.
-      const int which = dice_->Between(0, 29);
-      Qt::Key key = Qt::Key(Qt::Key_A + which);
-      QString text(QChar(static_cast<char16_t>(which + 1)));
-      Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
-      if (which >= 26) {
-        const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter};
-        const char* texts[] = {"\b", "\r", "\x1b", "\r"};
-        key = keys[which - 26];
-        text = QString::fromLatin1(texts[which - 26]);
-        modifiers = Qt::NoModifier;
-      }
-      action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
-      named << text;
-      act = [key, text, modifiers] {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
-      };
-    } else if (kind < 65) {
-      QString commit;
-      for (int i = dice_->Between(1, 3); i > 0; --i) {
-        const Typed typed = Character(*dice_);
-        commit += typed.text;
-        named << typed.named;
-      }
-      action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
-      act = [commit] {
-        QInputMethodEvent event;
-        event.setCommitString(commit);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
-      };
-    } else if (kind < 85) {
-      // Keys that type nothing.
-      const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
-                              Qt::Key_Right, Qt::Key_Up,      Qt::Key_Down,     Qt::Key_Home,
-                              Qt::Key_End,   Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Insert,
-                              Qt::Key_F1,    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_CapsLock};
-      const Qt::Key key = dice_->Pick(keys);
-      const Qt::KeyboardModifiers modifiers =
-          key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
-      action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
-      act = [key, modifiers] {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), modifiers);
-      };
-    } else if (kind < 96) {
-      const char* const targets[] = {"Label1", "Label2", "Label3", "Form1", "Command1"};
-      const char* target = dice_->Pick(targets);
-      if (QString(target) == "Command1" && !dice_->Chance(0.2)) target = "Form1";
-      QWidget* widget = WidgetOf(*window_, target);
-      const QPoint at(dice_->Between(1, widget->width() - 2),
-                      dice_->Between(1, widget->height() - 2));
-      action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
-      ends = QString(target) == "Command1";
-      act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
-    } else if (kind < 98) {
-      // Characters typed ahead in one burst, all of them posted before the
-      // window handles any; Space, which would end the program midway, is
-      // left out.
-      QList<Typed> burst;
-      for (int i = dice_->Between(2, 4); i > 0; --i) {
-        Typed typed = Character(*dice_);
-        if (typed.text == " ") typed = {QStringLiteral("x"), QStringLiteral("x")};
-        burst << typed;
-        named << typed.named;
-      }
-      QString all;
-      for (const Typed& typed : burst) all += typed.text;
-      action_ = QStringLiteral("types %1 in one burst").arg(Shown(all));
-      act = [this, burst] {
-        const std::size_t shown = scripted_ ? scripted_->Shown().size() : 0;
-        QWidget* target = QApplication::focusWidget();
-        for (const Typed& typed : burst) {
-          const Qt::KeyboardModifiers modifiers =
-              typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
-          for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QCoreApplication::postEvent(
-                target, new QKeyEvent(type, KeyOf(typed.text), modifiers, typed.text));
-          }
-        }
-        // The characters take their turns one after another; real boxes are
-        // waited for by the plan.
-        // The check after the step names any box that did not come.
-        if (scripted_) {
-          [[maybe_unused]] const bool all_came = QTest::qWaitFor(
-              [&] { return scripted_->Shown().size() >= shown + burst.size(); }, 3000);
-        }
-      };
-    } else if (kind < 99) {
-      action_ = QStringLiteral("waits");
-      act = [] { QTest::qWait(1); };
-    } else {
-      action_ = QStringLiteral("closes the window");
-      ends = true;
-      act = [this] { WindowOf(*window_)->close(); };
-    }
-    forms::testing::FatalFailurePlace() = Where("the step").left(200);
-    if (trace_) std::printf("%s\n", forms::testing::FatalFailurePlace().constData());
-    Perform(named, act);
+  };
+  struct StepKind {
+    int weight;
+    Planned (RandomEventsTest::*plan)();
+  };
+
+  // Chooses the next step and does it.
+  void Step() override {
+    // clang-format off
+    static const StepKind kSteps[] = {
+        {40, &RandomEventsTest::TypeCharacter},
+        {15, &RandomEventsTest::PressControlKey},
+        {10, &RandomEventsTest::CommitByInputMethod},
+        {20, &RandomEventsTest::PressKeyThatTypesNothing},
+        {11, &RandomEventsTest::Click},
+        {2,  &RandomEventsTest::TypeBurst},
+        {1,  &RandomEventsTest::Wait},
+        {1,  &RandomEventsTest::CloseTheWindow},
+    };
+    // clang-format on
+    const Planned planned = (this->*forms::testing::PickWeighted(dice(), kSteps).plan)();
+    Announce();
+    Perform(planned.named, planned.act);
     if (QTest::currentTestFailed()) return;
-    Check(named, ends);
+    Check(planned.named, planned.ends);
+  }
+
+  Planned TypeCharacter() {
+    const Typed typed = Character(dice());
+    action_ = QStringLiteral("types %1").arg(Shown(typed.text));
+    // Space presses the focused button too, which ends the program.
+    return {[typed] {
+              const Qt::KeyboardModifiers modifiers =
+                  typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
+              QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), KeyOf(typed.text),
+                                  typed.text, modifiers);
+            },
+            {typed.named},
+            typed.text == " "};
+  }
+
+  // Keys that type a control character.
+  Planned PressControlKey() {
+    const int which = dice().Between(0, 29);
+    Qt::Key key = Qt::Key(Qt::Key_A + which);
+    QString text(QChar(static_cast<char16_t>(which + 1)));
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (which >= 26) {
+      const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter};
+      const char* texts[] = {"\b", "\r", "\x1b", "\r"};
+      key = keys[which - 26];
+      text = QString::fromLatin1(texts[which - 26]);
+      modifiers = Qt::NoModifier;
+    }
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    return {[key, text, modifiers] {
+              QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
+            },
+            {text}};
+  }
+
+  Planned CommitByInputMethod() {
+    QString commit;
+    QStringList named;
+    for (int i = dice().Between(1, 3); i > 0; --i) {
+      const Typed typed = Character(dice());
+      commit += typed.text;
+      named << typed.named;
+    }
+    action_ = QStringLiteral("commits %1 by input method").arg(Shown(commit));
+    return {[commit] {
+              QInputMethodEvent event;
+              event.setCommitString(commit);
+              QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+            },
+            named};
+  }
+
+  Planned PressKeyThatTypesNothing() {
+    const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
+                            Qt::Key_Right, Qt::Key_Up,      Qt::Key_Down,     Qt::Key_Home,
+                            Qt::Key_End,   Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Insert,
+                            Qt::Key_F1,    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_CapsLock};
+    const Qt::Key key = dice().Pick(keys);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    return {[key, modifiers] {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), modifiers);
+    }};
+  }
+
+  Planned Click() {
+    const char* const targets[] = {"Label1", "Label2", "Label3", "Form1", "Command1"};
+    const char* target = dice().Pick(targets);
+    if (QString(target) == "Command1" && !dice().Chance(0.2)) target = "Form1";
+    QWidget* widget = WidgetOf(*window_, target);
+    const QPoint at(dice().Between(1, widget->width() - 2),
+                    dice().Between(1, widget->height() - 2));
+    action_ = QStringLiteral("clicks %1 at %2,%3").arg(target).arg(at.x()).arg(at.y());
+    return {[widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); },
+            {},
+            QString(target) == "Command1"};
+  }
+
+  // Characters typed ahead in one burst, all of them posted before the
+  // window handles any; Space, which would end the program midway, is left
+  // out.
+  Planned TypeBurst() {
+    QList<Typed> burst;
+    QStringList named;
+    QString all;
+    for (int i = dice().Between(2, 4); i > 0; --i) {
+      Typed typed = Character(dice());
+      if (typed.text == " ") typed = {QStringLiteral("x"), QStringLiteral("x")};
+      burst << typed;
+      named << typed.named;
+      all += typed.text;
+    }
+    action_ = QStringLiteral("types %1 in one burst").arg(Shown(all));
+    return {[this, burst] {
+              const std::size_t shown = scripted() ? scripted()->Shown().size() : 0;
+              QWidget* target = QApplication::focusWidget();
+              for (const Typed& typed : burst) {
+                const Qt::KeyboardModifiers modifiers =
+                    typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                  QCoreApplication::postEvent(
+                      target, new QKeyEvent(type, KeyOf(typed.text), modifiers, typed.text));
+                }
+              }
+              // The characters take their turns one after another; the check
+              // after the step names any box that did not come. Real boxes
+              // are waited for by the plan.
+              if (scripted()) {
+                [[maybe_unused]] const bool all_came = QTest::qWaitFor(
+                    [&] { return scripted()->Shown().size() >= shown + burst.size(); }, 3000);
+              }
+            },
+            named};
+  }
+
+  Planned Wait() {
+    action_ = QStringLiteral("waits");
+    return {[] { QTest::qWait(1); }};
+  }
+
+  Planned CloseTheWindow() {
+    action_ = QStringLiteral("closes the window");
+    return {[this] { WindowOf(*window_)->close(); }, {}, true};
   }
 
   void Perform(const QStringList& named, const std::function<void()>& act) {
     seen_.clear();
     plan_.clear();
     for (int i = 0; i < named.size(); ++i) {
-      plan_.push_back(static_cast<BoxClose>(dice_->Between(0, 2)));
-      if (scripted_) {
-        scripted_->Add(forms::testing::Ok([this] { WhileOpen(nullptr); }));
+      plan_.push_back(static_cast<BoxClose>(dice().Between(0, 2)));
+      if (scripted()) {
+        scripted()->Add(forms::testing::Ok([this] { WhileOpen(nullptr); }));
       }
     }
     if (Real() && !plan_.empty()) ArmRealBox();
-    const std::size_t shown_before = scripted_ ? scripted_->Shown().size() : 0;
-    const int unanswered_before = scripted_ ? scripted_->Unanswered() : 0;
+    const std::size_t shown_before = scripted() ? scripted()->Shown().size() : 0;
+    const int unanswered_before = scripted() ? scripted()->Unanswered() : 0;
     act();
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    clock.start();
-    while (Real() && !plan_.empty() && clock.elapsed() < 3000) QTest::qWait(1);
+    if (Real()) WaitUntil([this] { return plan_.empty(); });
     FORMS_CHECK(trouble_.isEmpty(), trouble_);
-    if (scripted_) {
-      FORMS_CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
-      const std::vector<ShownBox>& shown = scripted_->Shown();
-      FORMS_CHECK_EQUAL(static_cast<int>(shown.size() - shown_before), static_cast<int>(seen_.size()),
-                  "boxes recorded");
+    if (scripted()) {
+      FORMS_CHECK_EQUAL(scripted()->Unanswered(), unanswered_before, "boxes without an answer");
+      const std::vector<ShownBox>& shown = scripted()->Shown();
+      FORMS_CHECK_EQUAL(static_cast<int>(shown.size() - shown_before),
+                        static_cast<int>(seen_.size()), "boxes recorded");
       for (std::size_t i = shown_before; i < shown.size(); ++i) {
         SeenBox& seen = seen_[i - shown_before];
         FORMS_CHECK(shown[i].kind == ShownBox::Kind::Message, "a message box");
@@ -317,8 +299,7 @@ class RandomEventsTest : public QObject {
 
   // Answers the next real box; the box counts as planned until it is closed.
   void ArmRealBox() {
-    armed_ = true;
-    forms::testing::WhenModalBoxShows([this](QWidget* box) { AnswerRealBox(box); }, 10000);
+    RandomEvents::ArmRealBox([this](QWidget* box) { AnswerRealBox(box); });
   }
 
   // Notes what a box and the window show while the box is open, and now and
@@ -329,20 +310,22 @@ class RandomEventsTest : public QObject {
       seen.text = real_box->text();
       seen.title = real_box->windowTitle();
       seen.style = real_box->icon() == QMessageBox::NoIcon ? 0 : -1;
-      seen.open_at_once = VisibleBoxes();
+      seen.open_at_once = forms::testing::VisibleBoxes();
     } else {
-      seen.open_at_once = scripted_->OpenNow();
+      seen.open_at_once = scripted()->OpenNow();
     }
-    if (dice_->Chance(0.3)) {
-      if (dice_->Chance(0.5)) {
-        const Typed typed = Character(*dice_);
+    if (dice().Chance(0.3)) {
+      if (dice().Chance(0.5)) {
+        const Typed typed = Character(dice());
         QTest::sendKeyEvent(QTest::Click, Command1(), KeyOf(typed.text), typed.text,
                             Qt::NoModifier);
       } else {
         QTest::mouseClick(Command1(), Qt::LeftButton);
       }
       QCoreApplication::processEvents();
-      if (real_box != nullptr) seen.open_at_once = std::max(seen.open_at_once, VisibleBoxes());
+      if (real_box != nullptr) {
+        seen.open_at_once = std::max(seen.open_at_once, forms::testing::VisibleBoxes());
+      }
     }
     seen.loaded = window_->IsLoaded();
     seen_.push_back(seen);
@@ -352,28 +335,19 @@ class RandomEventsTest : public QObject {
     auto* message = qobject_cast<QMessageBox*>(box);
     if (message == nullptr || plan_.empty()) {
       trouble_ = "an unexpected box: " + Shown(box->windowTitle());
-      armed_ = false;
       box->close();
       return;
     }
     WhileOpen(message);
     const BoxClose close = plan_.front();
     plan_.pop_front();
-    armed_ = false;
     if (!plan_.empty()) ArmRealBox();  // The next box opens once this one closes.
     forms::testing::CloseBox(box, close);
   }
 
-  // Closes a real box that no step planned for, so that the run goes on to
-  // report it rather than waiting for ever.
-  void CloseUnexpectedBox() {
-    if (armed_) return;
-    const QString text = forms::testing::CloseModalBox();
-    if (!text.isNull()) trouble_ = "a box opened that no step opens: " + Shown(text);
-  }
-
   void Check(const QStringList& named, bool ends) {
-    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()), "boxes shown");
+    FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(named.size()),
+                      "boxes shown");
     for (int i = 0; i < named.size(); ++i) {
       const SeenBox& seen = seen_[i];
       ++boxes_seen_;
@@ -397,20 +371,10 @@ class RandomEventsTest : public QObject {
     FORMS_CHECK(QApplication::focusWidget() == Command1(), "the focus stays on Command1");
   }
 
-  unsigned seed_ = kDefaultSeed;
-  int steps_ = kDefaultSteps;
-  bool trace_ = false;  // FORMS_TRACE prints every step.
-  int step_ = 0;
-  QString action_;
-  std::optional<Dice> dice_;
   std::unique_ptr<Form1> window_;
-  std::optional<ScriptedBoxes> scripted_;
 
   std::deque<BoxClose> plan_;  // How the test closes each box still to come.
   std::vector<SeenBox> seen_;
-  bool armed_ = false;
-  QString trouble_;  // What went wrong inside a box's event loop.
-  QTimer guard_;
 
   int boxes_seen_ = 0;
   int windows_ = 0;

@@ -7,16 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// The F by its strokes in the 32 x 32 original: rows, and the red columns in them.
-bool IsRed(int column, int row) {
-  if (column < 2) return false;
-  if (row <= 7 || (row >= 14 && row <= 21)) return column <= 25;
-  return column <= 13;
-}
-
-}  // namespace
+#include "letter_f_pixels.h"
 
 class InstalledIconsTest : public QObject {
   Q_OBJECT
@@ -50,18 +41,8 @@ class InstalledIconsTest : public QObject {
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
     QVERIFY(icon.hasAlphaChannel());
-    const int factor = size / 32;
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        const QRgb pixel = icon.pixel(x, y);
-        const QByteArray where = QByteArray::number(x) + "," + QByteArray::number(y);
-        if (IsRed(x / factor, y / factor)) {
-          QVERIFY2(pixel == qRgba(255, 0, 0, 255), where);
-        } else {
-          QVERIFY2(qAlpha(pixel) == 0, where);
-        }
-      }
-    }
+    const QString mismatch = letter_f::Mismatch(icon);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
  private:

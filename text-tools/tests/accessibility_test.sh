@@ -4,15 +4,16 @@
 # control of the window with its role and name and the texts of the text
 # boxes, then the length readout and the input box with their texts.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 # Debian's own interpreter, which has the AT-SPI bindings.
 client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
 
 cleanup() {
-  [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null || true
-  [[ -n ${launcher_pid:-} ]] && kill "$launcher_pid" 2>/dev/null || true
-  [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null || true
+  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [[ -n ${launcher_pid:-} ]]; then kill "$launcher_pid" 2>/dev/null || true; fi
+  if [[ -n ${bus_pid:-} ]]; then kill "$bus_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
 trap cleanup EXIT

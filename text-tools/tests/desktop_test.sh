@@ -3,9 +3,12 @@
 # opens at its stored place, entering the amount field shows one readout that
 # Return closes and that does not come back when the window is activated
 # again, typed letters there open nothing, a search without a hit says so,
-# and "Ende" ends the program. SIGTERM and SIGINT end it too, even while a box
-# is open, with the conventional status.
+# and "Ende" ends the program. SIGTERM, SIGINT and SIGHUP end it too, even
+# while a box is open, with the conventional status; SIGINT and SIGHUP ignored
+# by whoever started it stay ignored, and SIGQUIT keeps its default. When the
+# X server goes away, or without a display, it ends with status 1.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 start_program "$1"
@@ -72,13 +75,17 @@ no_readout || fail "typing opened a readout"
 # "Suchen" asks for a search text; an absent word gives the message.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
 wait_for "the input box" window_titled "Morlingo"
-xdotool windowactivate --sync "$(window_titled "Morlingo")"
+input_box=$(window_titled "Morlingo")
+xdotool windowactivate --sync "$input_box"
 xdotool type --delay 20 Wein
 xdotool key Return
 # The input box closes and the message box, also titled Morlingo, opens.
-sleep 0.5
-wait_for "the message box" window_titled "Morlingo"
-xdotool windowactivate --sync "$(window_titled "Morlingo")"
+message_box() {
+  local id
+  id=$(window_titled "Morlingo") && [[ "$id" != "$input_box" ]] && echo "$id"
+}
+wait_for "the message box" message_box
+xdotool windowactivate --sync "$(message_box)"
 xdotool key Return
 no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
 wait_for "the message box to close" no_box
@@ -90,8 +97,11 @@ status=0
 wait "$program_pid" || status=$?
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
-for signal in TERM INT; do
-  start_program "$1"
+# A background job of a script starts with SIGINT and SIGQUIT ignored; these
+# runs start as from a terminal, with every signal at its default. The
+# program must end by itself, with the conventional status, not be killed.
+for signal in TERM INT HUP; do
+  start_program_telling_end env --default-signal "$1"
   wait_for "the window before SIG$signal" window_titled "Text formatieren"
   form=$(window_titled "Text formatieren")
   xdotool windowactivate --sync "$form"
@@ -100,9 +110,33 @@ for signal in TERM INT; do
   wait_for "the readout before SIG$signal" window_titled "Länge auslesen"
   kill "-$signal" "$program_pid"
   wait_for "the program to end on SIG$signal" program_ended
-  status=0
-  wait "$program_pid" || status=$?
-  expected=$((128 + $(kill -l "$signal")))
-  [[ "$status" == "$expected" ]] || fail "SIG$signal gave status $status, not $expected"
+  ended=$(how_program_ended)
+  expected="exit $((128 + $(kill -l "$signal")))"
+  [[ "$ended" == "$expected" ]] || fail "SIG$signal: the program's end was '$ended', not '$expected'"
 done
+
+# As under nohup or in the background: SIGINT and SIGHUP ignored at the start
+# stay ignored, and SIGTERM still ends the program.
+start_program_telling_end env --default-signal --ignore-signal=INT,HUP "$1"
+wait_for "the window with SIGINT and SIGHUP ignored" window_titled "Text formatieren"
+kill -INT "$program_pid"
+kill -HUP "$program_pid"
+sleep 0.5  # Nothing to poll for signals that should have no effect.
+program_ended && fail "an ignored SIGINT or SIGHUP ended the program"
+kill -TERM "$program_pid"
+wait_for "the program to end on SIGTERM after the ignored signals" program_ended
+ended=$(how_program_ended)
+[[ "$ended" == "exit 143" ]] || fail "SIGTERM after ignored signals: the end was '$ended', not 'exit 143'"
+
+# SIGQUIT kills the program the default way (with no core file left here).
+ulimit -c 0
+start_program_telling_end env --default-signal "$1"
+wait_for "the window before SIGQUIT" window_titled "Text formatieren"
+kill -QUIT "$program_pid"
+wait_for "the program to end on SIGQUIT" program_ended
+ended=$(how_program_ended)
+[[ "$ended" == "signal 3" ]] || fail "SIGQUIT: the program's end was '$ended', not 'signal 3'"
+
+check_server_loss "$1" "Text formatieren"
+check_no_display "$1" Morlingo
 echo "morlingo desktop test passed"

@@ -21,6 +21,8 @@
 #include <string_view>
 
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
+#include "letter_f_pixels.h"
 #include "textformate.h"
 
 using forms::testing::WidgetOf;
@@ -45,13 +47,6 @@ constexpr Place kPlaces[] = {
     {"Frame1", 3120, 1440, 1215, 1815}, {"Frame2", 3000, 240, 1455, 735},
     {"Label1", 3240, 1080, 975, 375},
 };
-
-// The F by its strokes: rows, and the red columns in them, of the 32 x 32 icon.
-bool IsRed(int column, int row) {
-  if (column < 2) return false;
-  if (row <= 7 || (row >= 14 && row <= 21)) return column <= 25;
-  return column <= 13;
-}
 
 // Whether a control's text shows whole, with the room it needs and the room
 // it has, in device-independent pixels.
@@ -141,20 +136,20 @@ void PrintRooms() {
 
 }  // namespace
 
-class HighDpiTest : public QObject {
+class HighDpiTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<Textformate> window_;
 
+  void DiscardWindows() override { window_.reset(); }
+
  private slots:
   void init() {
     window_ = std::make_unique<Textformate>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
+    QVERIFY(forms::testing::ShowActive(*window_));
     QCOMPARE(WindowOf(*window_)->devicePixelRatio(), 2.0);
   }
-  void cleanup() { window_.reset(); }
 
   void ControlsKeepTheirTwipsAndDoubleTheirPixels() {
     QWidget* window = WindowOf(*window_);
@@ -179,17 +174,8 @@ class HighDpiTest : public QObject {
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
     const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(64, 64));
-    for (int row = 0; row < 64; ++row) {
-      for (int column = 0; column < 64; ++column) {
-        const QRgb expected = IsRed(column / 2, row / 2) ? 0xFFFF0000u : 0u;
-        if (icon.pixel(column, row) != expected) {
-          QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3")
-                               .arg(column)
-                               .arg(row)
-                               .arg(icon.pixel(column, row), 8, 16, QLatin1Char('0'))));
-        }
-      }
-    }
+    const QString mismatch = letter_f::Mismatch(icon, /*transparent_is_zero=*/true);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void NothingIsCutOffThatShowsWholeAtScaleOne() {

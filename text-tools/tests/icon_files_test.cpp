@@ -3,25 +3,13 @@
 #include <QFile>
 #include <QImage>
 #include <QtTest>
-
 #include <cstdint>
 
-namespace {
+#include "forms/testing/window_fixture.h"
+#include "letter_f_pixels.h"
 
-// The F by its strokes: rows, and the red columns in them.
-bool IsRed(int column, int row) {
-  if (column < 2) return false;
-  if (row <= 7 || (row >= 14 && row <= 21)) return column <= 25;
-  return column <= 13;
-}
-
-std::uint32_t LittleEndian(const QByteArray& bytes, int offset, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-  return value;
-}
-
-}  // namespace
+using forms::testing::LittleEndian;
+using letter_f::IsRed;
 
 class IconFilesTest : public QObject {
   Q_OBJECT
@@ -60,7 +48,8 @@ class IconFilesTest : public QObject {
     for (int row = 0; row < 32; ++row) {
       const int stored_row = 31 - row;  // Bottom row first.
       for (int column = 0; column < 32; ++column) {
-        const auto colour_byte = static_cast<std::uint8_t>(ico[colours + stored_row * 16 + column / 2]);
+        const auto colour_byte =
+            static_cast<std::uint8_t>(ico[colours + stored_row * 16 + column / 2]);
         const int entry = column % 2 == 0 ? colour_byte >> 4 : colour_byte & 0x0F;
         const auto mask_byte = static_cast<std::uint8_t>(ico[mask + stored_row * 4 + column / 8]);
         const bool transparent = (mask_byte & (0x80 >> (column % 8))) != 0;
@@ -74,17 +63,8 @@ class IconFilesTest : public QObject {
   void PngHoldsTheSamePicture() {
     QImage png(QStringLiteral(MORLINGO_PNG));
     QCOMPARE(png.size(), QSize(32, 32));
-    for (int row = 0; row < 32; ++row) {
-      for (int column = 0; column < 32; ++column) {
-        const QColor pixel = png.pixelColor(column, row);
-        const QByteArray where = QByteArray::number(column) + "," + QByteArray::number(row);
-        if (IsRed(column, row)) {
-          QVERIFY2(pixel == QColor(255, 0, 0), where);
-        } else {
-          QVERIFY2(pixel.alpha() == 0, where);
-        }
-      }
-    }
+    const QString mismatch = letter_f::Mismatch(png);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 };
 

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -18,9 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <algorithm>  // std::max, std::min
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -28,18 +25,27 @@
 #include <optional>
 #include <vector>
 
-#include "forms/testing/random_run.h"
+#include "forms/testing/random_events_harness.h"
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "textformate.h"
+#include "window_model.h"
 
 using forms::testing::BoxClose;
 using forms::testing::Dice;
 using forms::testing::KeyOf;
-using forms::testing::ScriptedBoxes;
+using forms::testing::Shown;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;
+using morlingo_model::Characters;
+using morlingo_model::kTabOrder;
+using morlingo_model::kTextBoxes;
+using morlingo_model::OnlyDigits;
+using morlingo_model::Split;
+using morlingo_model::WithCrLf;
+using morlingo_model::WithoutLineBreaks;
 
 namespace {
 
@@ -49,97 +55,11 @@ constexpr int kDefaultSteps = 3000;
 // it is counted.
 constexpr int kLargestPaste = 1000000;
 
-const char* const kTabOrder[] = {"Text1", "Text3", "Text2", "Command1", "Command2", "TXTDM"};
-const char* const kTextBoxes[] = {"Text1", "Text2", "Text3", "TXTDM"};
-const char* const kOtherControls[] = {"Frame1", "Frame2", "Label1", "Textformate"};
-
-const QString kNotFound = QStringLiteral("Text wurde nicht gefunden.");
-const QString kSearchPrompt = QStringLiteral("Geben Sie den Suchtext ein:");
-const QString kReadoutTitle = QStringLiteral("Länge auslesen");
-
-// What the length readout says for a length.
-QString ReadoutText(int length) {
-  return QStringLiteral("die Länge von Label1.caption\rwird ausgelesen sie ist \r >  ") +
-         QString::number(length) +
-         QStringLiteral(
-             " <  Buchstaben  lang. \rÜbergabe in Label1 nach Return.\r"
-             " Auf die neue Anzeige  achten !!");
-}
-
 // Characters beyond ASCII that a keyboard or an input method types: some in
 // Windows-1252, some outside it, one outside the 16-bit range.
 const char* const kBeyondAscii[] = {"ü", "ß", "é", "€", "„", "™", "Ÿ", "ł", "Ω", "中", "😀"};
 
-// Characters, a surrogate pair counting one.
-int Characters(const QString& text) {
-  int count = 0;
-  for (QChar unit : text) count += unit.isLowSurrogate() ? 0 : 1;
-  return count;
-}
-
-// A text with every line break, however written, as CR LF: how a text box
-// holds it.
-QString WithCrLf(const QString& text) {
-  QString result;
-  result.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar unit = text[i];
-    if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
-        unit == QChar::LineSeparator) {
-      result += QStringLiteral("\r\n");
-      if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      result += unit;
-    }
-  }
-  return result;
-}
-
-QString WithoutLineBreaks(QString text) {
-  text.remove(u'\r');
-  text.remove(u'\n');
-  return text;
-}
-
-QString OnlyDigits(const QString& text) {
-  QString digits;
-  for (QChar unit : text) {
-    if (unit >= u'0' && unit <= u'9') digits += unit;
-  }
-  return digits;
-}
-
-// The first `count` characters of a text.
-QString FirstCharacters(const QString& text, int count) {
-  qsizetype units = 0;
-  for (int taken = 0; taken < count && units < text.size(); ++taken) {
-    units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
-  }
-  return text.left(units);
-}
-
-// A text for a failure message: short, with control characters visible.
-QString Shown(const QString& text) {
-  QString shown;
-  for (QChar unit : text.left(60)) {
-    if (unit.unicode() < 0x20) {
-      shown += QStringLiteral("\\x%1").arg(unit.unicode(), 2, 16, QChar(u'0'));
-    } else {
-      shown += unit;
-    }
-  }
-  if (text.size() > 60) shown += QStringLiteral("... (%1 units)").arg(text.size());
-  return u'"' + shown + u'"';
-}
-QString Shown(int value) { return QString::number(value); }
-
-// A text box's text split at its selection, every part as the user sees it,
-// line breaks as CR LF.
-struct Split {
-  QString before, selected, after;
-  QString Whole() const { return before + selected + after; }
-};
-
+// A text box's text split at its selection, every part as the user sees it.
 Split SplitAtSelection(QWidget* box) {
   if (auto* line = qobject_cast<QLineEdit*>(box)) {
     const QString text = line->text();
@@ -169,18 +89,6 @@ QString ShownText(QWidget* box) {
 QWidget* ClickTarget(QWidget* control) {
   if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->viewport();
   return control;
-}
-
-int VisibleBoxes() {
-  int count = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if ((qobject_cast<QMessageBox*>(widget) != nullptr ||
-         qobject_cast<QInputDialog*>(widget) != nullptr) &&
-        widget->isVisible()) {
-      ++count;
-    }
-  }
-  return count;
 }
 
 // One printable character: mostly ASCII, often a digit, sometimes beyond.
@@ -238,9 +146,13 @@ QString PasteText(Dice& dice) {
 
 }  // namespace
 
-class RandomEventsTest : public QObject {
+class RandomEventsTest : public forms::testing::RandomEvents {
   Q_OBJECT
 
+ public:
+  RandomEventsTest() : RandomEvents(kDefaultSeed, kDefaultSteps, /*boxes=*/true) {}
+
+ private:
   // The ways of BoxClose, in its order, and closing the window behind the box.
   enum class Close { Enter, Escape, CloseButton, CloseWindow };
 
@@ -291,42 +203,11 @@ class RandomEventsTest : public QObject {
   };
 
  private slots:
-  void initTestCase() {
-    const forms::testing::RandomRun run =
-        forms::testing::ReadRandomRun(kDefaultSeed, kDefaultSteps);
-    seed_ = run.seed;
-    steps_ = run.steps;
-    trace_ = run.trace;
-    forms::testing::NameThePlaceOfFatalFailures();
-    connect(&guard_, &QTimer::timeout, this, &RandomEventsTest::CloseUnexpectedBox);
-  }
-
-  void cleanup() {
-    scripted_.reset();
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-  }
-
-  void EveryStepKeepsTheWindowConsistent() {
-    dice_.emplace(seed_);
-    OpenWindow();
-    if (QTest::currentTestFailed()) return;
-    guard_.start(100);
-    int segment_end = 0;
-    for (step_ = 1; step_ <= steps_; ++step_) {
-      forms::testing::NextStretch(*dice_, step_, segment_end, scripted_);
-      Step();
-      if (QTest::currentTestFailed()) return;
-    }
-    guard_.stop();
-    std::printf("random events: %d steps, %d boxes, %d searches, %d readouts, %d windows\n", steps_,
-                boxes_seen_, searches_, readouts_, windows_);
-  }
+  void EveryStepKeepsTheWindowConsistent() { Run(); }
 
  private:
   QWidget* W(const QString& name) { return WidgetOf(*window_, name.toStdString()); }
   QString Label1Text() { return qobject_cast<QLabel*>(W("Label1"))->text(); }
-  bool Real() const { return !scripted_; }
 
   QString NameOf(QWidget* widget) {
     if (widget == nullptr) return QStringLiteral("nothing");
@@ -336,17 +217,19 @@ class RandomEventsTest : public QObject {
     return widget->metaObject()->className();
   }
 
-  QByteArray Where(const QString& what) const {
-    return forms::testing::RunPlace(seed_, step_, action_, what);
-  }
-
-  void OpenWindow() {
+  void OpenWindow() override {
     window_ = std::make_unique<Textformate>();
-    window_->Show();
-    QVERIFY2(QTest::qWaitForWindowActive(WindowOf(*window_)), Where("window active").constData());
-    label_ = QStringLiteral(" ");
-    pending_hit_.reset();
+    QVERIFY2(forms::testing::ShowActive(*window_), Where("window active").constData());
+    model_ = morlingo_model::Window();
     ++windows_;
+  }
+  void DiscardWindow() override { window_.reset(); }
+  QString Summary() const override {
+    return QStringLiteral("%1 boxes, %2 searches, %3 readouts, %4 windows")
+        .arg(boxes_seen_)
+        .arg(searches_)
+        .arg(readouts_)
+        .arg(windows_);
   }
 
   Snapshot Take() {
@@ -358,50 +241,23 @@ class RandomEventsTest : public QObject {
     return snapshot;
   }
 
-  static QString Neighbour(const QString& name, int by) {
-    constexpr int count = static_cast<int>(std::size(kTabOrder));
-    for (int i = 0; i < count; ++i) {
-      if (name == kTabOrder[i]) return kTabOrder[(i + by + count) % count];
-    }
-    return name;
-  }
-
-  static bool IsTextBox(const QString& name) {
-    for (const char* box : kTextBoxes) {
-      if (name == box) return true;
-    }
-    return false;
-  }
-
-  // The text a typed or pasted insertion leaves in the focused box: the
-  // selection replaced, or nothing changed where Text3's limit of 12
-  // characters refuses it.
+  // What typing `inserted` leaves in the focused box `box`.
   QString AfterInsertion(const QString& box, const QString& inserted) {
-    const Split split = SplitAtSelection(W(box));
-    if (inserted.isEmpty()) return split.Whole();
-    const QString result = split.before + inserted + split.after;
-    if (box == "Text3" && Characters(result) > 12) return split.Whole();
-    return result;
+    return morlingo_model::AfterInsertion(box, SplitAtSelection(W(box)), inserted);
   }
 
-  // The same for a paste, which the runtime refuses whole, with a beep, where
-  // it would leave more than its limit of characters in the box.
+  // What pasting `inserted` leaves there; a refused paste beeps.
   QString AfterPaste(const QString& box, const QString& inserted, Expected& expected) {
-    const Split split = SplitAtSelection(W(box));
-    if (!inserted.isEmpty() &&
-        Characters(split.before + inserted + split.after) > static_cast<int>(forms::kPasteLimit)) {
-      ++expected.beeps;
-      return split.Whole();
-    }
-    return AfterInsertion(box, inserted);
+    return morlingo_model::AfterPaste(box, SplitAtSelection(W(box)), inserted, expected.beeps);
   }
 
   // The readout that a focus entry into TXTDM opens, and how the test closes
   // it: now and then by closing the window meanwhile.
   PlannedBox Readout(const QString& field_text) {
-    PlannedBox box{ShownBox::Kind::Message, ReadoutText(Characters(field_text)), kReadoutTitle, 16};
+    PlannedBox box{ShownBox::Kind::Message, morlingo_model::ReadoutText(Characters(field_text)),
+                   morlingo_model::kReadoutTitle, 16};
     box.readout = true;
-    const int way = dice_->Between(0, 99);
+    const int way = dice().Between(0, 99);
     box.close = way < 3 ? Close::CloseWindow : static_cast<Close>(way % 3);
     return box;
   }
@@ -409,14 +265,15 @@ class RandomEventsTest : public QObject {
   // The input box of a search, what the test types into it and how it closes
   // it, and the message that follows where the search finds nothing.
   void PlanSearch(Expected& expected) {
-    PlannedBox input{ShownBox::Kind::Input, kSearchPrompt, QStringLiteral("Morlingo")};
-    input.close = static_cast<Close>(dice_->Between(0, 2));
+    PlannedBox input{ShownBox::Kind::Input, morlingo_model::kSearchPrompt,
+                     morlingo_model::kProgramTitle};
+    input.close = static_cast<Close>(dice().Between(0, 2));
     const QString text1 = ShownText(W("Text1"));
     const QList<uint> characters = text1.toUcs4();
-    if (dice_->Chance(0.6) && !characters.isEmpty()) {
+    if (dice().Chance(0.6) && !characters.isEmpty()) {
       // A piece of the text itself, so that searches often hit.
-      const int start = dice_->Between(0, static_cast<int>(characters.size()) - 1);
-      const int length = dice_->Between(0, 8);
+      const int start = dice().Between(0, static_cast<int>(characters.size()) - 1);
+      const int length = dice().Between(0, 8);
       // Tab moves the focus in the input box rather than typing.
       input.typed =
           WithoutLineBreaks(
@@ -424,16 +281,16 @@ class RandomEventsTest : public QObject {
                                 std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t');
     } else {
-      input.typed = Line(*dice_, dice_->Between(0, 6));
+      input.typed = Line(dice(), dice().Between(0, 6));
     }
     const QString search = input.close == Close::Enter ? input.typed : QString();
     action_ += QStringLiteral(", searching for %1").arg(Shown(search));
     expected.boxes.push_back(input);
     expected.search = search;
-    const bool hit = !text1.isEmpty() && (search.isEmpty() || text1.contains(search));
-    if (!hit) {
-      PlannedBox message{ShownBox::Kind::Message, kNotFound, QStringLiteral("Morlingo")};
-      message.close = static_cast<Close>(dice_->Between(0, 2));
+    if (!morlingo_model::SearchHits(text1, search)) {
+      PlannedBox message{ShownBox::Kind::Message, morlingo_model::kNotFound,
+                         morlingo_model::kProgramTitle};
+      message.close = static_cast<Close>(dice().Between(0, 2));
       expected.boxes.push_back(message);
     }
   }
@@ -445,199 +302,265 @@ class RandomEventsTest : public QObject {
     QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
   }
 
+  // A kind of step: how it chooses what to do in the window `before` shows,
+  // what it expects, and the action; false where it has nothing to do there.
+  using Plan = bool (RandomEventsTest::*)(const Snapshot& before, Expected& expected,
+                                          std::function<void()>& act);
+  struct StepKind {
+    int weight;
+    Plan plan;
+  };
+
   // Chooses the next step, says what it is to do, and does it.
-  void Step() {
+  void Step() override {
+    // clang-format off
+    static const StepKind kSteps[] = {
+        {26, &RandomEventsTest::TypeCharacter},
+        {8,  &RandomEventsTest::PressControlKey},
+        {5,  &RandomEventsTest::CommitByInputMethod},
+        {12, &RandomEventsTest::PressTab},
+        {8,  &RandomEventsTest::PressShiftTab},
+        {12, &RandomEventsTest::PressCursorKey},
+        {15, &RandomEventsTest::ChooseClick},
+        {5,  &RandomEventsTest::PasteByCtrlV},
+        {4,  &RandomEventsTest::PasteByMenu},
+        {3,  &RandomEventsTest::PressTabsInOneBurst},
+        {1,  &RandomEventsTest::Wait},
+        {1,  &RandomEventsTest::CloseTheWindowNowAndThen},
+    };
+    // clang-format on
     const Snapshot before = Take();
     Expected expected;
     expected.focus = before.focus;
     std::function<void()> act;
-    const QString focus = before.focus;
-    const bool in_field = focus == "TXTDM";
-    const bool in_box = IsTextBox(focus);
-    const int kind = dice_->Between(0, 99);
+    const StepKind& kind = forms::testing::PickWeighted(dice(), kSteps);
+    if (!(this->*kind.plan)(before, expected, act)) return;
 
-    if (kind < 26) {
-      // The field gets many digits, and the characters on either side of them.
-      const char* const bounds[] = {"/", "0", "9", ":"};
-      QString character = Character(*dice_);
-      if (in_field && dice_->Chance(0.5)) character = QChar(u'0' + dice_->Between(0, 9));
-      if (in_field && dice_->Chance(0.2)) character = QString::fromLatin1(dice_->Pick(bounds));
-      action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
-      expected.typed = true;
-      if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(character));
-        expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
-      } else if (in_box) {
-        expected.text = AfterInsertion(focus, character);
-      } else if (character == " ") {
-        PressButton(focus, expected);
-      }
-      act = [character] {
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-        if (character != character.toLower()) modifiers = Qt::ShiftModifier;
-        Key(KeyOf(character), character, modifiers);
-      };
-    } else if (kind < 34) {
-      // Keys that type a control character.
-      const int which = dice_->Between(0, 29);
-      Qt::Key key = Qt::Key(Qt::Key_A + which);
-      QString text = QString(QChar(static_cast<char16_t>(which + 1)));
-      Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
-      if (which >= 26) {
-        const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return};
-        const char* texts[] = {"\b", "\r", "\x1b", "\r"};
-        key = keys[which - 26];
-        text = QString::fromLatin1(texts[which - 26]);
-        modifiers = Qt::NoModifier;
-      }
-      action_ = QStringLiteral("presses key %1 (%2) in %3")
-                    .arg(QKeySequence(key | modifiers).toString(), Shown(text), focus);
-      expected.typed = true;
-      if (in_field) {
-        expected.text = before.texts.at(focus);
-        expected.beeps = 1;
-      } else if (in_box) {
-        if (key == Qt::Key_Return) {
-          expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
-        } else if (key == Qt::Key_V) {
-          expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
-        } else {
-          expected.edits = true;
-          expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
-        }
-      }
-      act = [key, text, modifiers] { Key(key, text, modifiers); };
-    } else if (kind < 39) {
-      const QString commit = Line(*dice_, dice_->Between(1, 3));
-      action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
-      expected.typed = true;
-      if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(commit));
-        expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
-      } else if (in_box) {
-        expected.text = AfterInsertion(focus, commit);
-      }
-      act = [commit] {
-        QInputMethodEvent event;
-        event.setCommitString(commit);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
-      };
-    } else if (kind < 59) {
-      const bool forward = kind < 51;
-      action_ = QStringLiteral("%1 from %2").arg(forward ? "Tab" : "Shift+Tab", focus);
-      expected.focus = Neighbour(focus, forward ? 1 : -1);
-      act = [forward] {
-        Key(forward ? Qt::Key_Tab : Qt::Key_Backtab, QString(),
-            forward ? Qt::NoModifier : Qt::ShiftModifier);
-      };
-    } else if (kind < 71) {
-      const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                              Qt::Key_Down,   Qt::Key_Home, Qt::Key_End};
-      const Qt::Key key = dice_->Pick(keys);
-      const Qt::KeyboardModifiers modifiers =
-          dice_->Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;
-      action_ =
-          QStringLiteral("presses %1 in %2").arg(QKeySequence(key | modifiers).toString(), focus);
-      expected.edits = in_box;
-      if (!in_box && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End) {
-        // A push button moves the focus with the arrow keys as with Tab.
-        expected.focus = Neighbour(focus, key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1);
-      }
-      act = [key, modifiers] { Key(key, QString(), modifiers); };
-    } else if (kind < 86) {
-      ChooseClick(before, expected, act);
-    } else if (kind < 95) {
-      if (!in_box) return;  // A paste needs a text box with the focus.
-      const QString clip = PasteText(*dice_);
-      QApplication::clipboard()->setText(clip);
-      const bool by_menu = kind >= 91;
-      action_ = QStringLiteral("pastes %1 characters into %2 by %3")
-                    .arg(Characters(clip))
-                    .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
-      if (in_field) {
-        // Ctrl+V types a control character, which the field refuses.
-        expected.text =
-            by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
-        if (!by_menu) expected.beeps = 1;
-        expected.typed = !by_menu;
-      } else {
-        expected.text = AfterPaste(focus, WithCrLf(clip), expected);
-      }
-      act = [by_menu, this] {
-        if (by_menu) {
-          PasteByMenu();
-        } else {
-          Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
-        }
-      };
-    } else if (kind < 98) {
-      // Tabs typed ahead in one burst, all of them posted before the window
-      // handles any: every entry into the field gets its readout in turn, and
-      // the focus lands where the keys say.
-      if (Neighbour(focus, 1) == focus) return;  // Nothing in the tab order has the focus.
-      const bool forward = dice_->Chance(0.6);
-      const int count = dice_->Between(2, 7);
-      action_ = QStringLiteral("%1 %2 times in one burst from %3")
-                    .arg(forward ? "Tab" : "Shift+Tab")
-                    .arg(count)
-                    .arg(focus);
-      QString at = focus;
-      for (int i = 1; i <= count; ++i) {
-        at = Neighbour(at, forward ? 1 : -1);
-        // The last entry's readout comes from the rule below, unless the
-        // burst also starts in the field.
-        if (at != "TXTDM" || (i == count && focus != "TXTDM")) continue;
-        PlannedBox readout = Readout(before.texts.at("TXTDM"));
-        if (readout.close == Close::CloseWindow) readout.close = Close::Enter;
-        expected.boxes.push_back(readout);
-      }
-      expected.focus = at;
-      const std::size_t readouts = expected.boxes.size() + (at == "TXTDM" && focus != "TXTDM");
-      act = [this, forward, count, at, readouts] {
-        const std::size_t shown = scripted_ ? scripted_->Shown().size() : 0;
-        // Each Tab moves the focus once; a box taking the focus and giving
-        // it back moves it twice more.
-        int moves = 0;
-        const QMetaObject::Connection counting =
-            connect(qApp, &QApplication::focusChanged, [&moves] { ++moves; });
-        QWidget* target = QApplication::focusWidget();
-        const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
-        const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
-        for (int i = 0; i < count; ++i) {
-          for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QCoreApplication::postEvent(target, new QKeyEvent(type, key, modifiers));
-          }
-        }
-        // The check after the step names a focus that went astray or a
-        // readout that did not come; real boxes are waited for by the plan.
-        [[maybe_unused]] const bool landed = QTest::qWaitFor(
-            [&] {
-              return moves >= count && NameOf(QApplication::focusWidget()) == at &&
-                     (!scripted_ || scripted_->Shown().size() >= shown + readouts);
-            },
-            3000);
-        disconnect(counting);
-      };
-    } else if (kind < 99 || !dice_->Chance(0.3)) {
-      action_ = QStringLiteral("waits");
-      act = [] { QTest::qWait(1); };
-    } else {
-      action_ = QStringLiteral("closes the window");
-      expected.ends = true;
-      act = [this] { WindowOf(*window_)->close(); };
-    }
-
-    if (expected.focus == "TXTDM" && focus != "TXTDM" && !expected.ends) {
+    if (expected.focus == "TXTDM" && before.focus != "TXTDM" && !expected.ends) {
       expected.boxes.push_back(Readout(before.texts.at("TXTDM")));
     }
     for (const PlannedBox& box : expected.boxes) {
       if (box.close == Close::CloseWindow) expected.ends = true;
     }
-    forms::testing::FatalFailurePlace() = Where("the step").left(200);
-    if (trace_) std::printf("%s\n", forms::testing::FatalFailurePlace().constData());
+    Announce();
     Perform(expected, act);
     if (QTest::currentTestFailed()) return;
     Check(before, expected);
+  }
+
+  bool TypeCharacter(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    const bool in_field = focus == "TXTDM";
+    // The field gets many digits, and the characters on either side of them.
+    const char* const bounds[] = {"/", "0", "9", ":"};
+    QString character = Character(dice());
+    if (in_field && dice().Chance(0.5)) character = QChar(u'0' + dice().Between(0, 9));
+    if (in_field && dice().Chance(0.2)) character = QString::fromLatin1(dice().Pick(bounds));
+    action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
+    expected.typed = true;
+    if (in_field) {
+      expected.text = AfterInsertion(focus, OnlyDigits(character));
+      expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
+    } else if (morlingo_model::IsTextBox(focus)) {
+      expected.text = AfterInsertion(focus, character);
+    } else if (character == " ") {
+      PressButton(focus, expected);
+    }
+    act = [character] {
+      Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+      if (character != character.toLower()) modifiers = Qt::ShiftModifier;
+      Key(KeyOf(character), character, modifiers);
+    };
+    return true;
+  }
+
+  // Keys that type a control character.
+  bool PressControlKey(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    const int which = dice().Between(0, 29);
+    Qt::Key key = Qt::Key(Qt::Key_A + which);
+    QString text = QString(QChar(static_cast<char16_t>(which + 1)));
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (which >= 26) {
+      const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return};
+      const char* texts[] = {"\b", "\r", "\x1b", "\r"};
+      key = keys[which - 26];
+      text = QString::fromLatin1(texts[which - 26]);
+      modifiers = Qt::NoModifier;
+    }
+    action_ = QStringLiteral("presses key %1 (%2) in %3")
+                  .arg(QKeySequence(key | modifiers).toString(), Shown(text), focus);
+    expected.typed = true;
+    if (focus == "TXTDM") {
+      expected.text = before.texts.at(focus);
+      expected.beeps = 1;
+    } else if (morlingo_model::IsTextBox(focus)) {
+      if (key == Qt::Key_Return) {
+        expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
+      } else if (key == Qt::Key_V) {
+        expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
+      } else {
+        expected.edits = true;
+        expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
+      }
+    }
+    act = [key, text, modifiers] { Key(key, text, modifiers); };
+    return true;
+  }
+
+  bool CommitByInputMethod(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    const QString commit = Line(dice(), dice().Between(1, 3));
+    action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
+    expected.typed = true;
+    if (focus == "TXTDM") {
+      expected.text = AfterInsertion(focus, OnlyDigits(commit));
+      expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
+    } else if (morlingo_model::IsTextBox(focus)) {
+      expected.text = AfterInsertion(focus, commit);
+    }
+    act = [commit] {
+      QInputMethodEvent event;
+      event.setCommitString(commit);
+      QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    return true;
+  }
+
+  bool PressTab(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    action_ = QStringLiteral("Tab from %1").arg(before.focus);
+    expected.focus = morlingo_model::Neighbour(before.focus, 1);
+    act = [] { Key(Qt::Key_Tab); };
+    return true;
+  }
+
+  bool PressShiftTab(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    action_ = QStringLiteral("Shift+Tab from %1").arg(before.focus);
+    expected.focus = morlingo_model::Neighbour(before.focus, -1);
+    act = [] { Key(Qt::Key_Backtab, QString(), Qt::ShiftModifier); };
+    return true;
+  }
+
+  // Tabs typed ahead in one burst, all of them posted before the window
+  // handles any: every entry into the field gets its readout in turn, and
+  // the focus lands where the keys say.
+  bool PressTabsInOneBurst(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    if (morlingo_model::Neighbour(focus, 1) == focus) return false;  // Nothing in the tab order.
+    const bool forward = dice().Chance(0.6);
+    const int count = dice().Between(2, 7);
+    action_ = QStringLiteral("%1 %2 times in one burst from %3")
+                  .arg(forward ? "Tab" : "Shift+Tab")
+                  .arg(count)
+                  .arg(focus);
+    QString at = focus;
+    for (int i = 1; i <= count; ++i) {
+      at = morlingo_model::Neighbour(at, forward ? 1 : -1);
+      // The last entry's readout comes from the rule in Step, unless the
+      // burst also starts in the field.
+      if (at != "TXTDM" || (i == count && focus != "TXTDM")) continue;
+      PlannedBox readout = Readout(before.texts.at("TXTDM"));
+      if (readout.close == Close::CloseWindow) readout.close = Close::Enter;
+      expected.boxes.push_back(readout);
+    }
+    expected.focus = at;
+    const std::size_t readouts = expected.boxes.size() + (at == "TXTDM" && focus != "TXTDM");
+    act = [this, forward, count, at, readouts] {
+      const std::size_t shown = scripted() ? scripted()->Shown().size() : 0;
+      // Each Tab moves the focus once; a box taking the focus and giving it
+      // back moves it twice more.
+      int moves = 0;
+      const QMetaObject::Connection counting =
+          connect(qApp, &QApplication::focusChanged, [&moves] { ++moves; });
+      QWidget* target = QApplication::focusWidget();
+      const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
+      const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+      for (int i = 0; i < count; ++i) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+          QCoreApplication::postEvent(target, new QKeyEvent(type, key, modifiers));
+        }
+      }
+      // The check after the step names a focus that went astray or a
+      // readout that did not come; real boxes are waited for by the plan.
+      [[maybe_unused]] const bool landed = QTest::qWaitFor(
+          [&] {
+            return moves >= count && NameOf(QApplication::focusWidget()) == at &&
+                   (!scripted() || scripted()->Shown().size() >= shown + readouts);
+          },
+          3000);
+      disconnect(counting);
+    };
+    return true;
+  }
+
+  bool PressCursorKey(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    const bool in_box = morlingo_model::IsTextBox(focus);
+    const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                            Qt::Key_Down,   Qt::Key_Home, Qt::Key_End};
+    const Qt::Key key = dice().Pick(keys);
+    const Qt::KeyboardModifiers modifiers = dice().Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;
+    action_ =
+        QStringLiteral("presses %1 in %2").arg(QKeySequence(key | modifiers).toString(), focus);
+    expected.edits = in_box;
+    if (!in_box && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End) {
+      // A push button moves the focus with the arrow keys as with Tab.
+      expected.focus =
+          morlingo_model::Neighbour(focus, key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1);
+    }
+    act = [key, modifiers] { Key(key, QString(), modifiers); };
+    return true;
+  }
+
+  bool PasteByCtrlV(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    return Paste(before, expected, act, /*by_menu=*/false);
+  }
+  bool PasteByMenu(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    return Paste(before, expected, act, /*by_menu=*/true);
+  }
+
+  bool Paste(const Snapshot& before, Expected& expected, std::function<void()>& act, bool by_menu) {
+    const QString& focus = before.focus;
+    if (!morlingo_model::IsTextBox(focus))
+      return false;  // A paste needs a text box with the focus.
+    const QString clip = PasteText(dice());
+    QApplication::clipboard()->setText(clip);
+    action_ = QStringLiteral("pastes %1 characters into %2 by %3")
+                  .arg(Characters(clip))
+                  .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
+    if (focus == "TXTDM") {
+      // Ctrl+V types a control character, which the field refuses.
+      expected.text =
+          by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+      if (!by_menu) expected.beeps = 1;
+      expected.typed = !by_menu;
+    } else {
+      expected.text = AfterPaste(focus, WithCrLf(clip), expected);
+    }
+    act = [by_menu, this] {
+      if (by_menu) {
+        PasteThroughTheMenu();
+      } else {
+        Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+      }
+    };
+    return true;
+  }
+
+  bool Wait(const Snapshot&, Expected&, std::function<void()>& act) {
+    action_ = QStringLiteral("waits");
+    act = [] { QTest::qWait(1); };
+    return true;
+  }
+
+  // Mostly waits too; three times in ten it closes the window.
+  bool CloseTheWindowNowAndThen(const Snapshot& before, Expected& expected,
+                                std::function<void()>& act) {
+    if (!dice().Chance(0.3)) return Wait(before, expected, act);
+    action_ = QStringLiteral("closes the window");
+    expected.ends = true;
+    act = [this] { WindowOf(*window_)->close(); };
+    return true;
   }
 
   // A press of the button holding the focus: a search, or the end.
@@ -646,21 +569,21 @@ class RandomEventsTest : public QObject {
     if (button == "Command2") expected.ends = true;
   }
 
-  void ChooseClick(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+  bool ChooseClick(const Snapshot& before, Expected& expected, std::function<void()>& act) {
     QString target;
-    const int which = dice_->Between(0, 99);
+    const int which = dice().Between(0, 99);
     if (which < 2) {
       target = QStringLiteral("Command2");
     } else if (which < 70) {
       // Every control that takes the focus but Command2.
       const char* const focusable[] = {"Text1", "Text3", "Text2", "Command1", "TXTDM"};
-      target = dice_->Pick(focusable);
+      target = dice().Pick(focusable);
     } else {
-      target = dice_->Pick(kOtherControls);
+      target = dice().Pick(morlingo_model::kOtherControls);
     }
     QWidget* widget = ClickTarget(W(target));
-    const QPoint at(dice_->Between(1, std::max(1, widget->width() - 2)),
-                    dice_->Between(1, std::max(1, widget->height() - 2)));
+    const QPoint at(dice().Between(1, std::max(1, widget->width() - 2)),
+                    dice().Between(1, std::max(1, widget->height() - 2)));
     action_ = QStringLiteral("clicks %1 at %2,%3 from %4")
                   .arg(target)
                   .arg(at.x())
@@ -672,10 +595,11 @@ class RandomEventsTest : public QObject {
     if (target.startsWith("Command")) PressButton(target, expected);
     expected.by_mouse = true;
     act = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); };
+    return true;
   }
 
   // Pastes through the context menu of the box holding the focus.
-  void PasteByMenu() {
+  void PasteThroughTheMenu() {
     QWidget* box = QApplication::focusWidget();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
                               box->mapToGlobal(QPoint(4, 4)));
@@ -705,23 +629,21 @@ class RandomEventsTest : public QObject {
       if (Real()) {
         ArmRealBox();
       } else {
-        for (const PlannedBox& box : plan_) scripted_->Add(ScriptedAnswer(box));
+        for (const PlannedBox& box : plan_) scripted()->Add(ScriptedAnswer(box));
       }
     }
-    const std::size_t shown_before = scripted_ ? scripted_->Shown().size() : 0;
-    const int unanswered_before = scripted_ ? scripted_->Unanswered() : 0;
+    const std::size_t shown_before = scripted() ? scripted()->Shown().size() : 0;
+    const int unanswered_before = scripted() ? scripted()->Unanswered() : 0;
     act();
     if (QTest::currentTestFailed()) return;
     // The focus handlers run once the toolkit has moved the focus.
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    clock.start();
-    while (Real() && !plan_.empty() && clock.elapsed() < 3000) QTest::qWait(1);
+    if (Real()) WaitUntil([this] { return plan_.empty(); });
     FORMS_CHECK(trouble_.isEmpty(), trouble_);
     FORMS_CHECK(plan_.empty(), QStringLiteral("%1 planned boxes never showed").arg(plan_.size()));
-    if (scripted_) {
-      FORMS_CHECK_EQUAL(scripted_->Unanswered(), unanswered_before, "boxes without an answer");
-      const std::vector<ShownBox>& shown = scripted_->Shown();
+    if (scripted()) {
+      FORMS_CHECK_EQUAL(scripted()->Unanswered(), unanswered_before, "boxes without an answer");
+      const std::vector<ShownBox>& shown = scripted()->Shown();
       for (std::size_t i = shown_before; i < shown.size(); ++i) {
         const std::size_t index = i - shown_before;
         if (index >= seen_.size()) {
@@ -755,8 +677,7 @@ class RandomEventsTest : public QObject {
 
   // Answers the next real box; the box counts as planned until it is closed.
   void ArmRealBox() {
-    armed_ = true;
-    forms::testing::WhenModalBoxShows([this](QWidget* box) { AnswerRealBox(box); }, 10000);
+    RandomEvents::ArmRealBox([this](QWidget* box) { AnswerRealBox(box); });
   }
 
   // What the test does while a box is open: notes what the window shows,
@@ -775,13 +696,13 @@ class RandomEventsTest : public QObject {
         seen.text = input->labelText();
       }
       seen.title = real_box->windowTitle();
-      seen.open_at_once = VisibleBoxes();
+      seen.open_at_once = forms::testing::VisibleBoxes();
     } else {
-      seen.open_at_once = scripted_->OpenNow();
+      seen.open_at_once = scripted()->OpenNow();
     }
     seen.label_meanwhile = Label1Text();
     seen_.push_back(seen);
-    if (dice_->Chance(0.3)) StrayInput();
+    if (dice().Chance(0.3)) StrayInput();
     if (plan_.empty()) return {};
     const PlannedBox planned = plan_.front();
     plan_.pop_front();
@@ -792,8 +713,8 @@ class RandomEventsTest : public QObject {
   // box is open; the window ignores it.
   void StrayInput() {
     QWidget* control = WindowOf(*window_)->focusWidget();
-    if (dice_->Chance(0.5)) {
-      const QString character = Character(*dice_);
+    if (dice().Chance(0.5)) {
+      const QString character = Character(dice());
       QTest::sendKeyEvent(QTest::Click, control, KeyOf(character), character, Qt::NoModifier);
     } else {
       QTest::mouseClick(ClickTarget(control), Qt::LeftButton);
@@ -802,7 +723,6 @@ class RandomEventsTest : public QObject {
 
   void AnswerRealBox(QWidget* box) {
     const PlannedBox planned = WhileOpen(box);
-    armed_ = false;
     if (!plan_.empty()) ArmRealBox();  // The next box opens once this one closes.
     if (auto* input = qobject_cast<QInputDialog*>(box)) {
       QWidget* field = input->findChild<QLineEdit*>();
@@ -822,37 +742,28 @@ class RandomEventsTest : public QObject {
     }
   }
 
-  // Closes a real box that no step planned for, so that the run goes on to
-  // report it rather than waiting for ever.
-  void CloseUnexpectedBox() {
-    if (armed_) return;
-    const QString text = forms::testing::CloseModalBox();
-    if (!text.isNull()) trouble_ = "a box opened that no step opens: " + Shown(text);
-  }
-
   void Check(const Snapshot& before, const Expected& expected) {
     QWidget* window = WindowOf(*window_);
     FORMS_CHECK_EQUAL(window->windowTitle(), QStringLiteral("Text formatieren"), "the title");
 
     // The boxes: as planned, one at a time.
     FORMS_CHECK_EQUAL(static_cast<int>(seen_.size()), static_cast<int>(expected.boxes.size()),
-                "boxes shown");
+                      "boxes shown");
     for (std::size_t i = 0; i < seen_.size(); ++i) {
       const PlannedBox& planned = expected.boxes[i];
       const SeenBox& seen = seen_[i];
       ++boxes_seen_;
       FORMS_CHECK(seen.kind == planned.kind, "the kind of a box");
-      FORMS_CHECK_EQUAL(seen.text, Real() ? QString(planned.text).replace(u'\r', u'\n') : planned.text,
-                  "a box's text");
+      FORMS_CHECK_EQUAL(seen.text,
+                        Real() ? QString(planned.text).replace(u'\r', u'\n') : planned.text,
+                        "a box's text");
       FORMS_CHECK_EQUAL(seen.title, planned.title, "a box's title");
       FORMS_CHECK_EQUAL(seen.style, planned.style, "a box's style");
       FORMS_CHECK_EQUAL(seen.open_at_once, 1, "boxes open at once");
       if (planned.readout) {
         ++readouts_;
-        FORMS_CHECK(before.texts.at("TXTDM").startsWith(seen.label_meanwhile) &&
-                  (seen.label_meanwhile == before.texts.at("TXTDM") ||
-                   Characters(seen.label_meanwhile) >= 1000),
-              "Label1 while the readout is open shows " + Shown(seen.label_meanwhile));
+        FORMS_CHECK(morlingo_model::LabelShows(seen.label_meanwhile, before.texts.at("TXTDM")),
+                    "Label1 while the readout is open shows " + Shown(seen.label_meanwhile));
       }
     }
     if (expected.search) ++searches_;
@@ -888,15 +799,15 @@ class RandomEventsTest : public QObject {
       if (QString(name) == "TXTDM" && expected.typed) {
         // Typing never brings anything but digits into the field.
         FORMS_CHECK(Characters(is) - Characters(OnlyDigits(is)) <=
-                  Characters(was) - Characters(OnlyDigits(was)),
-              "TXTDM gained a character that is no digit: " + Shown(is));
+                        Characters(was) - Characters(OnlyDigits(was)),
+                    "TXTDM gained a character that is no digit: " + Shown(is));
       }
       if (QString(name) == "Text3" && !expected.undoes) {
         // Once at 12 characters or fewer, typing and pasting keep it so.
         FORMS_CHECK(Characters(is) <= 12 || Characters(is) <= Characters(was),
-              QStringLiteral("Text3 grew from %1 to %2 characters")
-                  .arg(Characters(was))
-                  .arg(Characters(is)));
+                    QStringLiteral("Text3 grew from %1 to %2 characters")
+                        .arg(Characters(was))
+                        .arg(Characters(is)));
       }
     }
 
@@ -904,58 +815,36 @@ class RandomEventsTest : public QObject {
     // two characters.
     bool readout = false;
     for (const PlannedBox& box : expected.boxes) readout = readout || box.readout;
-    if (readout) {
-      const QString field = after.texts.at("TXTDM");
-      label_ = FirstCharacters(field, Characters(field) - 2);
-    }
-    FORMS_CHECK(label_.startsWith(after.label) &&
-              (after.label == label_ || Characters(after.label) >= 1000),
-          QStringLiteral("Label1 shows %1, should show %2").arg(Shown(after.label), Shown(label_)));
+    if (readout) model_.Readout(after.texts.at("TXTDM"));
+    FORMS_CHECK(morlingo_model::LabelShows(after.label, model_.Label()),
+                QStringLiteral("Label1 shows %1, should show %2")
+                    .arg(Shown(after.label), Shown(model_.Label())));
 
     // Every entry into Text3 selects its whole text.
     if (after.focus == "Text3" && before.focus != "Text3") {
       const Split split = SplitAtSelection(W("Text3"));
       FORMS_CHECK(split.before.isEmpty() && split.after.isEmpty(),
-            "Text3 selects " + Shown(split.selected) + " of " + Shown(split.Whole()));
+                  "Text3 selects " + Shown(split.selected) + " of " + Shown(split.Whole()));
     }
 
     // A search hit shows as the selection once Text1 gets the focus by the
     // keyboard.
-    if (expected.search) {
-      const QString text1 = after.texts.at("Text1");
-      if (!text1.isEmpty() && (expected.search->isEmpty() || text1.contains(*expected.search))) {
-        pending_hit_ = *expected.search;
-      }
-    }
+    if (expected.search) model_.Searched(after.texts.at("Text1"), *expected.search);
     if (after.focus == "Text1" && before.focus != "Text1") {
-      if (pending_hit_ && !expected.by_mouse) {
+      if (const std::optional<QString> hit = model_.EnterText1(expected.by_mouse)) {
         const Split split = SplitAtSelection(W("Text1"));
-        FORMS_CHECK_EQUAL(split.selected, *pending_hit_, "the selection of the search hit");
-        FORMS_CHECK_EQUAL(split.before, split.Whole().left(split.Whole().indexOf(*pending_hit_)),
-                    "the text before the search hit");
+        FORMS_CHECK_EQUAL(split.selected, *hit, "the selection of the search hit");
+        FORMS_CHECK_EQUAL(split.before, split.Whole().left(split.Whole().indexOf(*hit)),
+                          "the text before the search hit");
       }
-      pending_hit_.reset();
     }
   }
 
-  unsigned seed_ = kDefaultSeed;
-  int steps_ = kDefaultSteps;
-  bool trace_ = false;  // FORMS_TRACE prints every step.
-  int step_ = 0;
-  QString action_;
-  std::optional<Dice> dice_;
   std::unique_ptr<Textformate> window_;
-  std::optional<ScriptedBoxes> scripted_;
-
-  // What the window is to show.
-  QString label_;
-  std::optional<QString> pending_hit_;
+  morlingo_model::Window model_;  // What the window is to show.
 
   std::deque<PlannedBox> plan_;
   std::vector<SeenBox> seen_;
-  bool armed_ = false;
-  QString trouble_;  // What went wrong inside a box's event loop.
-  QTimer guard_;
 
   int boxes_seen_ = 0;
   int searches_ = 0;

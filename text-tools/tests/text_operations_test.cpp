@@ -6,21 +6,16 @@
 #include <string>
 
 #include "amount_field.h"
+#include "forms/testing/testing.h"
 #include "text_search.h"
+
+using forms::testing::FromQString;
+using forms::testing::ToQString;
 
 namespace {
 
 const std::u32string kSentence =
     U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.";
-
-QString Q(std::u32string_view text) {
-  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u32string U32(const QString& text) {
-  const QList<uint> characters = text.toUcs4();
-  return std::u32string(characters.begin(), characters.end());
-}
 
 std::u32string Times(std::size_t count, std::u32string_view piece) {
   std::u32string text;
@@ -51,7 +46,7 @@ class TextOperationsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("search_text");
     QTest::addColumn<int>("position");
-    const QString sentence = Q(kSentence);
+    const QString sentence = ToQString(kSentence);
     QTest::newRow("Was") << sentence << "Was" << 1;
     QTest::newRow("was: case matters") << sentence << "was" << 0;
     QTest::newRow("es: the first of several") << sentence << "es" << 10;
@@ -81,41 +76,45 @@ class TextOperationsTest : public QObject {
     QTest::newRow("whole text") << "Bier"
                                 << "Bier" << 1;
     // Characters that share their low byte are still different characters.
-    QTest::newRow("U+0061 among its low-byte twins") << Q(U"\u0161\U0001F461a") << "a" << 3;
-    QTest::newRow("only low-byte twins of the word") << Q(U"\u0161\U0001F461\u0161") << "a" << 0;
+    QTest::newRow("U+0061 among its low-byte twins") << ToQString(U"\u0161\U0001F461a") << "a" << 3;
+    QTest::newRow("only low-byte twins of the word")
+        << ToQString(U"\u0161\U0001F461\u0161") << "a" << 0;
     QTest::newRow("a word of low-byte twins")
-        << Q(U"a\u0161\U0001F461\u0161a") << Q(U"\u0161a") << 4;
+        << ToQString(U"a\u0161\U0001F461\u0161a") << ToQString(U"\u0161a") << 4;
     QTest::newRow("low-byte twins through several blocks")
-        << Q(Times(100, U"\u0161\U0001F461") + U"a") << Q(U"\U0001F461a") << 200;
+        << ToQString(Times(100, U"\u0161\U0001F461") + U"a") << ToQString(U"\U0001F461a") << 200;
     QTest::newRow("no hit among many twins")
-        << Q(Times(100, U"\u0161\U0001F461")) << Q(U"a\U0001F461") << 0;
-    QTest::newRow("a character outside the BMP counts one") << Q(U"\U0001F37A Bier") << "Bier" << 3;
-    QTest::newRow("a word outside the BMP")
-        << Q(U"\U0001F37A x \U0001F37A\U0001F37A") << Q(U"\U0001F37A\U0001F37A") << 5;
+        << ToQString(Times(100, U"\u0161\U0001F461")) << ToQString(U"a\U0001F461") << 0;
+    QTest::newRow("a character outside the BMP counts one")
+        << ToQString(U"\U0001F37A Bier") << "Bier" << 3;
+    QTest::newRow("a word outside the BMP") << ToQString(U"\U0001F37A x \U0001F37A\U0001F37A")
+                                            << ToQString(U"\U0001F37A\U0001F37A") << 5;
     QTest::newRow("the word at the very end of a long text")
-        << Q(Times(100, U"a ") + U"Bier") << "Bier" << 201;
-    QTest::newRow("one character at the very end") << Q(Times(1000, U"a") + U"b") << "b" << 1001;
+        << ToQString(Times(100, U"a ") + U"Bier") << "Bier" << 201;
+    QTest::newRow("one character at the very end")
+        << ToQString(Times(1000, U"a") + U"b") << "b" << 1001;
     QTest::newRow("repetitive word longer than the text") << "zzz"
                                                           << "zzzz" << 0;
     QTest::newRow("aaa...ab in aaa...ab")
-        << Q(Times(1000, U"a") + U"b") << Q(Times(100, U"a") + U"b") << 901;
+        << ToQString(Times(1000, U"a") + U"b") << ToQString(Times(100, U"a") + U"b") << 901;
     QTest::newRow("aaa...aba in aaa...a")
-        << Q(Times(3000, U"a")) << Q(Times(100, U"a") + U"b" + Times(100, U"a")) << 0;
+        << ToQString(Times(3000, U"a")) << ToQString(Times(100, U"a") + U"b" + Times(100, U"a"))
+        << 0;
     QTest::newRow("aaa...aba at the end of aaa...aba")
-        << Q(Times(3000, U"a") + U"b" + Times(100, U"a"))
-        << Q(Times(100, U"a") + U"b" + Times(100, U"a")) << 2901;
+        << ToQString(Times(3000, U"a") + U"b" + Times(100, U"a"))
+        << ToQString(Times(100, U"a") + U"b" + Times(100, U"a")) << 2901;
     QTest::newRow("a repeated word with one letter changed")
-        << Q(Times(300, U"abcdefghij") + U"abcdefghik" + Times(50, U"abcdefghij"))
-        << Q(Times(20, U"abcdefghij") + U"abcdefghik" + Times(20, U"abcdefghij")) << 2801;
+        << ToQString(Times(300, U"abcdefghij") + U"abcdefghik" + Times(50, U"abcdefghij"))
+        << ToQString(Times(20, U"abcdefghij") + U"abcdefghik" + Times(20, U"abcdefghij")) << 2801;
     QTest::newRow("a repeated word that the text lacks")
-        << Q(Times(3000, U"abcdefghij"))
-        << Q(Times(50, U"abcdefghij") + U"x" + Times(50, U"abcdefghij")) << 0;
+        << ToQString(Times(3000, U"abcdefghij"))
+        << ToQString(Times(50, U"abcdefghij") + U"x" + Times(50, U"abcdefghij")) << 0;
   }
   void SearchPositionFollowsItsRules() {
     QFETCH(QString, text);
     QFETCH(QString, search_text);
     QFETCH(int, position);
-    QCOMPARE(SearchPosition(U32(text), U32(search_text)), position);
+    QCOMPARE(SearchPosition(FromQString(text), FromQString(search_text)), position);
   }
 
   void SearchPositionFindsTheEndOfALongText() {
@@ -200,7 +199,7 @@ class TextOperationsTest : public QObject {
     QFETCH(int, length);
     QFETCH(QString, expected);
     const std::u32string text = LengthReadoutText(length);
-    QCOMPARE(Q(text), expected);
+    QCOMPARE(ToQString(text), expected);
     QCOMPARE(text.size(), 145 + QString::number(length).size());
     QVERIFY(text.find(U'\n') == std::u32string::npos);
   }
@@ -223,7 +222,7 @@ class TextOperationsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, count);
     QFETCH(QString, expected);
-    QCOMPARE(Q(ShortenedCaption(U32(text), count)), expected);
+    QCOMPARE(ToQString(ShortenedCaption(FromQString(text), count)), expected);
   }
 };
 

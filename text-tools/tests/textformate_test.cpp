@@ -1,26 +1,31 @@
 // The text tools window driven as a user drives it: keys, clicks and boxes,
 // read back from the widgets.
 
+#include "textformate.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
 
+#include "forms/testing/random_run.h"
 #include "forms/testing/testing.h"
-#include "textformate.h"
+#include "forms/testing/window_fixture.h"
+#include "letter_f_pixels.h"
 
 using forms::testing::Answer;
 using forms::testing::Cancel;
 using forms::testing::FromQString;
 using forms::testing::Ok;
+using forms::testing::RunUntilTheProgramEnds;
 using forms::testing::ScriptedBoxes;
 using forms::testing::ShownBox;
 using forms::testing::ToQString;
@@ -52,11 +57,13 @@ QString SelectedText(QWidget* box) {
 
 }  // namespace
 
-class TextformateTest : public QObject {
+class TextformateTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<Textformate> window_;
+
+  void DiscardWindows() override { window_.reset(); }
 
   QWidget* W(const char* name) { return WidgetOf(*window_, name); }
   QString Label1Text() { return qobject_cast<QLabel*>(W("Label1"))->text(); }
@@ -74,10 +81,8 @@ class TextformateTest : public QObject {
  private slots:
   void init() {
     window_ = std::make_unique<Textformate>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
+    QVERIFY(forms::testing::ShowActive(*window_));
   }
-  void cleanup() { window_.reset(); }
 
   void StartsAsStored() {
     QWidget* window = WindowOf(*window_);
@@ -98,9 +103,8 @@ class TextformateTest : public QObject {
     QCOMPARE(W("Text3")->geometry(), QRect(224, 120, 49, 81));
 
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
-    QCOMPARE(icon.pixelColor(2, 0), QColor(255, 0, 0));
-    QCOMPARE(icon.pixelColor(1, 0).alpha(), 0);
-    QCOMPARE(icon.pixelColor(14, 10).alpha(), 0);
+    const QString icon_mismatch = letter_f::Mismatch(icon);
+    QVERIFY2(icon_mismatch.isEmpty(), qPrintable(icon_mismatch));
   }
 
   void StacksTheFirstControlOnTop() {
@@ -117,7 +121,8 @@ class TextformateTest : public QObject {
       Press(Qt::Key_Tab);
       QTRY_COMPARE(Focused(), W(name));
     }
-    const QList<const char*> backward = {"TXTDM", "Command2", "Command1", "Text2", "Text3", "Text1"};
+    const QList<const char*> backward = {"TXTDM", "Command2", "Command1",
+                                         "Text2", "Text3",    "Text1"};
     for (const char* name : backward) {
       Press(Qt::Key_Backtab);
       QTRY_COMPARE(Focused(), W(name));
@@ -279,9 +284,12 @@ class TextformateTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("beep");
     const QString start = QStringLiteral("12345 DM");
-    QTest::newRow("0") << int(Qt::Key_0) << 0 << "0" << "0" + start << false;
-    QTest::newRow("9") << int(Qt::Key_9) << 0 << "9" << "9" + start << false;
-    QTest::newRow("5") << int(Qt::Key_5) << 0 << "5" << "5" + start << false;
+    QTest::newRow("0") << int(Qt::Key_0) << 0 << "0"
+                       << "0" + start << false;
+    QTest::newRow("9") << int(Qt::Key_9) << 0 << "9"
+                       << "9" + start << false;
+    QTest::newRow("5") << int(Qt::Key_5) << 0 << "5"
+                       << "5" + start << false;
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "" << start << true;
     QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << start << true;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "" << start << true;
@@ -296,8 +304,8 @@ class TextformateTest : public QObject {
                             << true;
     QTest::newRow("euro sign") << int(Qt::Key_unknown) << 0 << QString::fromUtf8("€") << start
                                << true;
-    QTest::newRow("outside Windows-1252") << int(Qt::Key_unknown) << 0
-                                          << QString::fromUtf8("ł") << start << true;
+    QTest::newRow("outside Windows-1252")
+        << int(Qt::Key_unknown) << 0 << QString::fromUtf8("ł") << start << true;
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << start << true;
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << start << true;
     QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "" << start.mid(1) << false;
@@ -399,46 +407,39 @@ class TextformateTest : public QObject {
     QTest::mouseClick(W("TXTDM"), Qt::LeftButton);
     QTRY_COMPARE(boxes.Shown().size(), 1u);
     QTest::mouseClick(W("TXTDM"), Qt::LeftButton);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // Runs a GotFocus the click may have queued.
     QCOMPARE(boxes.Shown().size(), 1u);
   }
 
   void RealReadoutBoxClosesOnceWhicheverWay_data() {
     QTest::addColumn<int>("way");
-    QTest::newRow("Enter") << 0;
-    QTest::newRow("Escape") << 1;
-    QTest::newRow("close button") << 2;
+    QTest::newRow("Enter") << int(forms::testing::BoxClose::Enter);
+    QTest::newRow("Escape") << int(forms::testing::BoxClose::Escape);
+    QTest::newRow("close button") << int(forms::testing::BoxClose::CloseButton);
   }
   void RealReadoutBoxClosesOnceWhicheverWay() {
     QFETCH(int, way);
-    QString title, text, label_while_open;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    forms::testing::WhenModalBoxShows([&](QWidget* shown) {
-      auto* box = qobject_cast<QMessageBox*>(shown);
-      title = box->windowTitle();
-      text = box->text();
-      format = box->textFormat();
-      icon = box->icon();
-      buttons = box->buttons().size();
+    forms::testing::RealBox seen;
+    QString label_while_open;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      seen = forms::testing::ReadBox(box);
       label_while_open = Label1Text();
-      if (way == 0) QTest::keyClick(box, Qt::Key_Return);
-      if (way == 1) QTest::keyClick(box, Qt::Key_Escape);
-      if (way == 2) box->close();
+      forms::testing::CloseBox(box, forms::testing::BoxClose(way));
     });
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(Label1Text(), QStringLiteral("12345 "));
-    QCOMPARE(title, QString::fromUtf8("Länge auslesen"));
-    QCOMPARE(text, QString(kReadoutOf8).replace(u'\r', u'\n'));
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, 1);
+    QVERIFY(!seen.input);
+    QCOMPARE(seen.title, QString::fromUtf8("Länge auslesen"));
+    QCOMPARE(seen.text, QString(kReadoutOf8).replace(u'\r', u'\n'));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons.size(), 1);
     QCOMPARE(label_while_open, QStringLiteral("12345 DM"));
     QTRY_VERIFY(QApplication::activeWindow() == WindowOf(*window_));
     // The window got its activation back, and the field its focus-in: no
-    // second readout follows.
-    QTest::qWait(100);
+    // second readout follows. One would open in the queued GotFocus, and
+    // the test class closes it and fails the test.
+    QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(Focused(), W("TXTDM"));
     QCOMPARE(Label1Text(), QStringLiteral("12345 "));
@@ -454,23 +455,13 @@ class TextformateTest : public QObject {
     QTRY_VERIFY(QApplication::activeWindow() == &other);
     WindowOf(*window_)->activateWindow();
     QTRY_VERIFY(QApplication::activeWindow() == WindowOf(*window_));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // Runs a GotFocus the activation may have queued.
     QCOMPARE(boxes.Shown().size(), 1u);
-  }
-
-  // Runs the program's event loop until the program ends, as main() does,
-  // after `act` has run in it; gives the loop's exit code, 99 when the
-  // program does not end within five seconds.
-  int RunUntilTheProgramEnds(std::function<void()> act) {
-    QTimer::singleShot(0, qApp, std::move(act));
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-    return QApplication::exec();
   }
 
   void EndeEndsTheProgram() {
     ScriptedBoxes boxes;
-    QCOMPARE(RunUntilTheProgramEnds([&] { QTest::mouseClick(W("Command2"), Qt::LeftButton); }),
-             0);
+    QCOMPARE(RunUntilTheProgramEnds([&] { QTest::mouseClick(W("Command2"), Qt::LeftButton); }), 0);
     QVERIFY(!WindowOf(*window_)->isVisible());
     QCOMPARE(boxes.Shown().size(), 0u);
     QVERIFY(!window_->IsLoaded());
@@ -483,12 +474,17 @@ class TextformateTest : public QObject {
 
   void ClosingTheWindowDuringTheReadoutEndsTheProgram() {
     bool box_shown = false;
-    forms::testing::WhenModalBoxShows([&](QWidget*) {
+    bool box_open_after_close = true;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
       box_shown = true;
+      const QPointer<QWidget> readout(box);
       WindowOf(*window_)->close();
+      // The box goes with the window, not later when the window is deleted.
+      box_open_after_close = readout && readout->isVisible();
     });
     QCOMPARE(RunUntilTheProgramEnds([&] { Press(Qt::Key_Backtab); }), 0);
     QVERIFY(box_shown);
+    QVERIFY(!box_open_after_close);
     QVERIFY(!window_->IsLoaded());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The title ticker program on a real desktop: its title bar greets, the
 # "Werbung" button puts the advertising line there, the line loses its first
-# character a second later, and closing the window ends the program.
+# character a second later, and closing the window ends the program. When
+# the X server goes away it ends with status 1, and without a display it
+# says so.
 set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 program=$1
@@ -42,4 +45,7 @@ wait_for "the program to end" program_ended
 status=0
 wait "$program_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the program ended with status $status"
+
+check_server_loss "$program" "$greeting"
+check_no_display "$program" Quobbin
 echo "desktop test passed"

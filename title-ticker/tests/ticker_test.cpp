@@ -1,24 +1,15 @@
 // TickerLine and TickerStep, on their own.
 
-#include <QtTest>
+#include "ticker.h"
 
+#include <QtTest>
 #include <string>
 
-#include "ticker.h"
+#include "forms/testing/testing.h"
 #include "ticker_titles.h"
 
-namespace {
-
-QString Shown(const std::u32string& text) {
-  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u32string Plain(const QString& text) {
-  const QList<uint> characters = text.toUcs4();
-  return std::u32string(characters.begin(), characters.end());
-}
-
-}  // namespace
+using forms::testing::FromQString;
+using forms::testing::ToQString;
 
 class TickerTest : public QObject {
   Q_OBJECT
@@ -27,9 +18,9 @@ class TickerTest : public QObject {
   void LineIsLeadingBlanksWordsAndTrailingBlanks() {
     const std::u32string line = TickerLine();
     QCOMPARE(line.size(), std::size_t{72});
-    QCOMPARE(Shown(line.substr(0, 4)), QStringLiteral("    "));
-    QCOMPARE(Shown(line.substr(4, 18)), QStringLiteral("Meine neue Werbung"));
-    QCOMPARE(Shown(line.substr(22)), QString(50, u' '));
+    QCOMPARE(ToQString(line.substr(0, 4)), QStringLiteral("    "));
+    QCOMPARE(ToQString(line.substr(4, 18)), QStringLiteral("Meine neue Werbung"));
+    QCOMPARE(ToQString(line.substr(22)), QString(50, u' '));
   }
 
   void StepDropsTheFirstCharacterAlone_data() {
@@ -51,7 +42,7 @@ class TickerTest : public QObject {
   void StepDropsTheFirstCharacterAlone() {
     QFETCH(QString, title);
     QFETCH(QString, stepped);
-    QCOMPARE(Shown(TickerStep(Plain(title))), stepped);
+    QCOMPARE(ToQString(TickerStep(FromQString(title))), stepped);
   }
 
   void StepsRunTheLineOutToTheLeft_data() { AddTitlesAfterSteps("steps"); }
@@ -61,7 +52,7 @@ class TickerTest : public QObject {
     QFETCH(QString, title);
     std::u32string text = TickerLine();
     for (int i = 0; i < steps; ++i) text = TickerStep(text);
-    QCOMPARE(Shown(text), title);
+    QCOMPARE(ToQString(text), title);
   }
 };
 

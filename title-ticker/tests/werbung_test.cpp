@@ -1,15 +1,16 @@
 // The title ticker window, driven through its real widgets: the greeting, the
 // ticker line running out of the title, and the buttons.
 
+#include "werbung.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QtTest>
-
 #include <vector>
 
 #include "forms/testing/testing.h"
-#include "werbung.h"
+#include "forms/testing/window_fixture.h"
 #include "ticker_titles.h"
 
 namespace {
@@ -109,24 +110,20 @@ void Click(Werbung& window, const char* button) {
 // it does not become active.
 bool Open(Werbung& window) {
   TimerOf(window, "Timer1").SetInterval(kBeat);
-  window.Show();
-  return QTest::qWaitForWindowActive(WindowOf(window));
+  return forms::testing::ShowActive(window);
 }
 
 }  // namespace
 
-class WerbungTest : public QObject {
+class WerbungTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private slots:
-  void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
-
   void OpensAsStoredWithTheGreeting() {
     Werbung window;
     TitleLog log(window);
     QCOMPARE(TimerOf(window, "Timer1").Interval(), 1000);
-    window.Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(window)));
+    QVERIFY(forms::testing::ShowActive(window));
 
     // First shown with the greeting, leading blank and all, and no other title
     // since: the stored "Form1" is never visible.
@@ -234,8 +231,7 @@ class WerbungTest : public QObject {
 
   void StoredIntervalTicksOnceASecond() {
     Werbung window;
-    window.Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(window)));
+    QVERIFY(forms::testing::ShowActive(window));
     TitleLog log(window);
     Click(window, "Command1");
     QVERIFY2(log.WaitForSize(2, 2500), log.Awaited(2));

@@ -33,6 +33,8 @@ Timer& TimerOf(Form& form, std::string_view name);
 ///   });
 ///   QTest::keyClick(field, Qt::Key_Tab);  // Opens the box.
 void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds = 5000);
+/// Whether a WhenModalBoxShows is still waiting for its box or acting on it.
+bool ModalBoxAnswerPending();
 
 /// Converts for QCOMPARE and test messages.
 QString ToQString(std::u32string_view text);

@@ -1,0 +1,330 @@
+// MaxLength and the paste limit: typing, pasting and dropping keep them.
+
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <string>
+
+#include "forms/text.h"
+#include "test_form.h"
+
+using forms::FormTable;
+using forms::testing::FocusTable;
+using forms::testing::FromQString;
+using forms::testing::Row;
+
+class MaxLengthTest : public forms::testing::FormTest {
+  Q_OBJECT
+
+ private slots:
+  void typingKeepsMaxLength_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<int>("sel_start");
+    QTest::addColumn<int>("sel_length");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("fits") << "Text1" << "abcd" << 5 << 4 << 0 << "e" << "abcde";
+    QTest::newRow("one too many") << "Text1" << "abcde" << 5 << 5 << 0 << "f" << "abcde";
+    QTest::newRow("fills up, then refuses") << "Text1" << "abc" << 5 << 3 << 0 << "defg" << "abcde";
+    QTest::newRow("replaces a selection") << "Text1" << "abcde" << 5 << 1 << 2 << "x" << "axde";
+    QTest::newRow("backspace in a full box") << "Text1" << "abcde" << 5 << 5 << 0 << "\b" << "abcd";
+    QTest::newRow("overlong: backspace") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "\b\b"
+                                         << "abcdef";
+    QTest::newRow("overlong: delete") << "Text1" << "abcdefgh" << 5 << 0 << 0 << "\x7f"
+                                      << "bcdefgh";
+    QTest::newRow("overlong: typing refused") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "x"
+                                              << "abcdefgh";
+    QTest::newRow("overlong: replacing too little") << "Text1" << "abcdefgh" << 5 << 0 << 2 << "x"
+                                                    << "abcdefgh";
+    QTest::newRow("overlong: replacing enough") << "Text1" << "abcdefgh" << 5 << 0 << 4 << "x"
+                                                << "xefgh";
+    QTest::newRow("multi-line: Enter fits") << "Text2" << "abc" << 5 << 3 << 0 << "\r"
+                                            << "abc\r\n";
+    QTest::newRow("multi-line: Enter counts two") << "Text2" << "abcd" << 5 << 4 << 0 << "\r"
+                                                  << "abcd";
+    QTest::newRow("multi-line: letters") << "Text2" << "a\r\nb" << 5 << 4 << 0 << "cd"
+                                         << "a\r\nbc";
+    QTest::newRow("multi-line: backspace over a break") << "Text2" << "ab\r\ncd" << 5 << 4 << 0
+                                                        << "\b" << "abcd";
+    QTest::newRow("multi-line: Enter over a selection") << "Text2" << "abcde" << 5 << 1 << 2
+                                                        << "\r" << "a\r\nde";
+    // clang-format on
+  }
+  void typingKeepsMaxLength() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, max_length);
+    QFETCH(int, sel_start);
+    QFETCH(int, sel_length);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    const QByteArray name = box.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).max_length = max_length;
+    Build(table);
+    QVERIFY(ShowActive());
+    Box(name).SetText(FromQString(text));
+    QCOMPARE(TextOf(name), text);
+    QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(sel_start);
+    Box(name).SetSelLength(sel_length);
+    Type(keys);
+    QCOMPARE(TextOf(name), expected);
+  }
+
+  void tableTextLongerThanMaxLengthShowsWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void tableTextLongerThanMaxLengthShowsWhole() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    const QString text =
+        box == "Text2" ? QStringLiteral("  Text \r\nFenster") : QStringLiteral("12345 DM Fenster");
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).text = FromQString(text);
+    Row(table, name.toStdString()).max_length = 4;
+    Build(table);
+    QVERIFY(ShowActive());
+    QCOMPARE(TextOf(name), text);
+    QCOMPARE(Shown(name), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    Type("\b");
+    QVERIFY(TextOf(name).endsWith(QStringLiteral("Fenste")));
+    Type("x");
+    QVERIFY(TextOf(name).endsWith(QStringLiteral("Fenste")));
+  }
+
+  void pasteKeepsMaxLength_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<bool>("select_all");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("fits") << "Text1" << "abc" << 5 << false << "xy" << "abcxy";
+    QTest::newRow("refused whole") << "Text1" << "abc" << 5 << false << "xyz" << "abc";
+    QTest::newRow("over a selection") << "Text1" << "abcde" << 5 << true << "xyz" << "xyz";
+    QTest::newRow("multi-line fits") << "Text2" << "abc" << 5 << false << "xy" << "abcxy";
+    QTest::newRow("multi-line refused whole") << "Text2" << "abc" << 5 << false << "xyz" << "abc";
+    QTest::newRow("multi-line break counts two") << "Text2" << "a" << 5 << false << "b\nc"
+                                                 << "ab\r\nc";
+    QTest::newRow("multi-line break too many") << "Text2" << "ab" << 5 << false << "b\nc" << "ab";
+    QTest::newRow("tab counts one") << "Text1" << "a" << 3 << false << "b\tc" << "a";
+    QTest::newRow("tab fits") << "Text1" << "a" << 4 << false << "b\tc" << "ab\tc";
+    QTest::newRow("multi-line tab counts one") << "Text2" << "a" << 3 << false << "b\tc" << "a";
+    QTest::newRow("single-line takes no break") << "Text1" << "a" << 0 << false << "b\r\nc\rd\ne"
+                                                << "abcde";
+    QTest::newRow("single-line break adds nothing") << "Text1" << "a" << 3 << false << "b\nc"
+                                                    << "abc";
+    QTest::newRow("multi-line CR LF is one break") << "Text2" << "" << 0 << false << "x\r\ny"
+                                                   << "x\r\ny";
+    // clang-format on
+  }
+  void pasteKeepsMaxLength() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, max_length);
+    QFETCH(bool, select_all);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    const QByteArray name = box.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).max_length = max_length;
+    Row(table, name.toStdString()).text = FromQString(text);
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(select_all ? 0 : text.size());
+    Box(name).SetSelLength(select_all ? text.size() : 0);
+    QGuiApplication::clipboard()->setText(clipboard);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf(name), expected);
+  }
+
+  void dropKeepsMaxLength_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("fits") << "Text1" << 4 << "xy" << "abxy";
+    QTest::newRow("refused whole") << "Text1" << 3 << "xy" << "ab";
+    QTest::newRow("single-line joins lines") << "Text1" << 0 << "x\r\ny" << "abxy";
+    QTest::newRow("multi-line fits") << "Text2" << 6 << "x\ny" << "abx\r\ny";
+    QTest::newRow("multi-line refused whole") << "Text2" << 5 << "x\ny" << "ab";
+    // clang-format on
+  }
+  void dropKeepsMaxLength() {
+    QFETCH(QString, box);
+    QFETCH(int, max_length);
+    QFETCH(QString, dropped);
+    QFETCH(QString, expected);
+    const QByteArray name = box.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).text = U"ab";
+    Row(table, name.toStdString()).max_length = max_length;
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    QMimeData data;
+    data.setText(dropped);
+    QWidget* target = box == "Text2" ? Memo(name)->viewport() : W(name);
+    const QPoint end(target->width() - 3, target->height() - 5);  // Past the text.
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(TextOf(name), expected);
+  }
+
+  void pasteWithoutTextChangesNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("image");
+    QTest::newRow("single-line, empty clipboard") << "Text1" << false;
+    QTest::newRow("single-line, image") << "Text1" << true;
+    QTest::newRow("multi-line, empty clipboard") << "Text2" << false;
+    QTest::newRow("multi-line, image") << "Text2" << true;
+  }
+  void pasteWithoutTextChangesNothing() {
+    QFETCH(QString, box);
+    QFETCH(bool, image);
+    const QByteArray name = box.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).text = U"bleibt";
+    Row(table, name.toStdString()).max_length = 10;
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(name));
+    if (image) {
+      QImage picture(8, 8, QImage::Format_RGB32);
+      picture.fill(Qt::red);
+      QGuiApplication::clipboard()->setImage(picture);
+      QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+    } else {
+      QGuiApplication::clipboard()->clear();
+    }
+    PressEnd();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(TextOf(name), QStringLiteral("bleibt"));
+    Type("!");
+    QCOMPARE(TextOf(name), QStringLiteral("bleibt!"));
+  }
+
+  void pasteLongerThanTheLimitIsRefusedWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void pasteLongerThanTheLimitIsRefusedWhole() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"bleibt");
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    // One character more than the box may then hold.
+    const QString too_long(static_cast<qsizetype>(forms::kPasteLimit) - 5, u'y');
+    QGuiApplication::clipboard()->setText(too_long);
+    const int beeps = forms::testing::BeepCount();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf(name), QStringLiteral("bleibt"));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), too_long);
+    // Over a selection, the same paste leaves few enough.
+    Press(Qt::Key_Home, Qt::ShiftModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Box(name).Text().size(), forms::kPasteLimit - 5);
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  void boxesWithoutMaxLengthTakeLongTexts_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void boxesWithoutMaxLengthTakeLongTexts() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(std::u32string(40000, U'x'));
+    QCOMPARE(Box(name).Text().size(), 40000u);
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    QGuiApplication::clipboard()->setText(QString(40000, u'y'));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Box(name).Text().size(), 80000u);
+    Type("z");
+    QCOMPARE(Box(name).Text().size(), 80001u);
+  }
+
+  // A drag from one box onto another, as the toolkit delivers it: the source
+  // moves its selected text, and removes it once the target took it.
+  void refusedDropLeavesBothBoxes_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("target_text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<bool>("taken");
+    // clang-format off
+    QTest::newRow("multi-line over MaxLength") << "Text1" << "Text2" << "  Text \r\nFenster\r\n"
+                                               << 12 << false;
+    QTest::newRow("multi-line fills up") << "Text1" << "Text2" << "Fenster" << 11 << true;
+    QTest::newRow("multi-line one too many") << "Text1" << "Text2" << "Fenster" << 10 << false;
+    QTest::newRow("single-line over MaxLength") << "Text2" << "Text1" << "12345 DM" << 8 << false;
+    QTest::newRow("single-line fits") << "Text2" << "Text1" << "12345 DM" << 12 << true;
+    // clang-format on
+  }
+  void refusedDropLeavesBothBoxes() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, target_text);
+    QFETCH(int, max_length);
+    QFETCH(bool, taken);
+    const QByteArray from = source.toLatin1();
+    const QByteArray to = target.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, from.toStdString()).text = U"ein Bier.";
+    Row(table, to.toStdString()).text = FromQString(target_text);
+    Row(table, to.toStdString()).max_length = max_length;
+    Build(table);
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox(from));
+    Box(from).SetSelStart(4);
+    Box(from).SetSelLength(4);
+    QCOMPARE(Highlighted(from), QStringLiteral("Bier"));
+    QMimeData data;
+    data.setText(Highlighted(from));
+    QWidget* at = target == "Text2" ? Memo(to)->viewport() : W(to);
+    const QPoint end(at->width() - 3, at->height() - 5);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &enter);
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(at, &move);
+    QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    const int beeps = forms::testing::BeepCount();
+    QCoreApplication::sendEvent(at, &drop);
+    const bool moved = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+    QCOMPARE(moved, taken);
+    QCOMPARE(forms::testing::BeepCount() - beeps, taken ? 0 : 1);
+    if (moved) Box(from).SetText(U"ein .");
+    QCOMPARE(TextOf(from), taken ? QStringLiteral("ein .") : QStringLiteral("ein Bier."));
+    QCOMPARE(TextOf(to), taken ? target_text + "Bier" : target_text);
+  }
+};
+
+FORMS_TEST_MAIN(MaxLengthTest, U"Testprogramm")
+#include "max_length_test.moc"

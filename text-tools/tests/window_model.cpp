@@ -1,0 +1,113 @@
+#include "window_model.h"
+
+#include "forms/forms.h"
+
+namespace morlingo_model {
+
+QString ReadoutText(int length) {
+  return QStringLiteral("die Länge von Label1.caption\rwird ausgelesen sie ist \r >  ") +
+         QString::number(length) +
+         QStringLiteral(
+             " <  Buchstaben  lang. \rÜbergabe in Label1 nach Return.\r"
+             " Auf die neue Anzeige  achten !!");
+}
+
+int Characters(const QString& text) {
+  int count = 0;
+  for (QChar unit : text) count += unit.isLowSurrogate() ? 0 : 1;
+  return count;
+}
+
+QString WithCrLf(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar unit = text[i];
+    if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
+        unit == QChar::LineSeparator) {
+      result += QStringLiteral("\r\n");
+      if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      result += unit;
+    }
+  }
+  return result;
+}
+
+QString WithoutLineBreaks(QString text) {
+  text.remove(u'\r');
+  text.remove(u'\n');
+  return text;
+}
+
+QString OnlyDigits(const QString& text) {
+  QString digits;
+  for (QChar unit : text) {
+    if (unit >= u'0' && unit <= u'9') digits += unit;
+  }
+  return digits;
+}
+
+QString FirstCharacters(const QString& text, int count) {
+  qsizetype units = 0;
+  for (int taken = 0; taken < count && units < text.size(); ++taken) {
+    units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+  }
+  return text.left(units);
+}
+
+QString Neighbour(const QString& name, int by) {
+  constexpr int count = static_cast<int>(std::size(kTabOrder));
+  for (int i = 0; i < count; ++i) {
+    if (name == kTabOrder[i]) return kTabOrder[(i + by + count) % count];
+  }
+  return name;
+}
+
+bool IsTextBox(const QString& name) {
+  for (const char* box : kTextBoxes) {
+    if (name == box) return true;
+  }
+  return false;
+}
+
+QString AfterInsertion(const QString& box, const Split& split, const QString& inserted) {
+  if (inserted.isEmpty()) return split.Whole();
+  const QString result = split.before + inserted + split.after;
+  if (box == "Text3" && Characters(result) > kText3Limit) return split.Whole();
+  return result;
+}
+
+QString AfterPaste(const QString& box, const Split& split, const QString& inserted, int& beeps) {
+  if (!inserted.isEmpty() &&
+      Characters(split.before + inserted + split.after) > static_cast<int>(forms::kPasteLimit)) {
+    ++beeps;
+    return split.Whole();
+  }
+  return AfterInsertion(box, split, inserted);
+}
+
+bool SearchHits(const QString& text1, const QString& search) {
+  return !text1.isEmpty() && (search.isEmpty() || text1.contains(search));
+}
+
+bool LabelShows(const QString& shown, const QString& expected) {
+  return expected.startsWith(shown) && (shown == expected || Characters(shown) >= 1000);
+}
+
+void Window::Readout(const QString& field) {
+  label_ = FirstCharacters(field, Characters(field) - 2);
+}
+
+void Window::Searched(const QString& text1, const QString& search) {
+  if (SearchHits(text1, search)) pending_hit_ = search;
+}
+
+std::optional<QString> Window::EnterText1(bool by_mouse) {
+  std::optional<QString> hit;
+  if (!by_mouse) hit = pending_hit_;
+  pending_hit_.reset();
+  return hit;
+}
+
+}  // namespace morlingo_model
