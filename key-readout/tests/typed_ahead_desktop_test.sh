@@ -20,8 +20,13 @@ no_box() { [[ "$(boxes)" == 0 ]]; }
 alive() { kill -0 "$program_pid" 2>/dev/null; }
 gone() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled Vandrel)" != "$1" ]]; }
 
+# The program is held still while the word is typed, so that every key is
+# typed before the first box opens, however busy the machine: a key typed
+# once a box is open belongs to the box.
 word=Hallo
+kill -STOP "$program_pid"
 xdotool type --delay 0 "$word"
+kill -CONT "$program_pid"
 for ((i = 1; i <= ${#word}; i++)); do
   wait_for "box $i of ${#word}" window_titled Vandrel
   [[ "$(boxes)" == 1 ]] || fail "$(boxes) boxes at once at box $i"

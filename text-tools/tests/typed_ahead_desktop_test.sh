@@ -20,6 +20,15 @@ start_and_activate() {
 }
 form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 
+# Sends keys in one burst while the program is held still, so that every key
+# is typed before the first readout opens, however busy the machine: a key
+# typed once a box is open belongs to the box.
+burst() {
+  kill -STOP "$program_pid"
+  xdotool key --delay 0 "$@"
+  kill -CONT "$program_pid"
+}
+
 # Closes the readout that is showing, after checking it stands alone.
 close_readout() {
   local which=$1 box
@@ -41,7 +50,7 @@ expect_focus_on_ende() {
 # Eleven Tabs right after the start enter the amount field twice.
 start_and_activate "$1"
 trap 'kill "$program_pid" 2>/dev/null || true' EXIT
-xdotool key --delay 0 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+burst Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 close_readout 1
 close_readout 2
 sleep 1  # A third readout would come within moments; nothing to poll for.
@@ -51,7 +60,7 @@ expect_focus_on_ende
 
 # Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
 start_and_activate "$1"
-xdotool key --delay 0 shift+Tab shift+Tab
+burst shift+Tab shift+Tab
 close_readout 1
 sleep 1  # A second readout would come within moments; nothing to poll for.
 no_readout || fail "a second readout after two Shift+Tabs"
