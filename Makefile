@@ -13,7 +13,7 @@ setup:
 	@tools/setup-packages
 
 configure: setup
-	@cmake --preset $(PRESET) >/dev/null
+	cmake --preset $(PRESET)
 
 run: all
 	$(BUILD_DIR)/bin/$(APP)
@@ -43,8 +43,9 @@ bench: configure
 	$(BUILD_DIR)/bin/large_text_benchmark
 	benchmarks/desktop-benchmarks $(BUILD_DIR)/bin $(BENCH_ARGS)  # BENCH_ARGS=--long: tick 72 too
 
-# The Debian package lands in $(BUILD_DIR)/.
-package: all
+# The Debian package lands in $(BUILD_DIR)/; only what it holds is built.
+package: configure
+	cmake --build --preset $(PRESET) --target package_contents
 	cmake --build --preset $(PRESET) --target package
 
 # PNGs of every window and box into docs/screenshots/, for the README.

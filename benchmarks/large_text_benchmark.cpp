@@ -2,11 +2,14 @@
 // beside a plain Qt widget holding the same text, with the ratio.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>  // getrusage
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <limits>
@@ -110,63 +113,184 @@ QString DigitWords(qsizetype size) {
   return text;
 }
 
-// One typed digit with range(1) characters of digit words in the box, 0 as
-// the baseline: Text1 (multi-line) or TXTDM (single-line).
-void BM_KeyInBox(benchmark::State& state) {
-  Window window;
-  const bool multi_line = state.range(0) == 1;
-  QWidget* box = window.W(multi_line ? "Text1" : "TXTDM");
-  const QString text = DigitWords(state.range(1));
-  if (multi_line) {
-    qobject_cast<QPlainTextEdit*>(box)->setPlainText(text);
-  } else {
-    qobject_cast<QLineEdit*>(box)->setText(text);
+// What a user does to a box: each is timed from the event to the box
+// repainted.
+enum Action { kKey, kTab, kClick, kMove, kIdle };
+constexpr const char* kActionNames[] = {"a typed digit", "Tab into the box", "a click in the box",
+                                        "a cursor move", "idle with the focus, CPU ms per s"};
+
+// Room for the typed digits of a run: the boxes are filled this far short
+// of the most the user may leave in them.
+constexpr int kRoom = 64;
+
+// A box full of digit words, as the window holds it or as a plain Qt widget
+// of the same size and font holds it, with the control before it in the tab
+// order.
+class Subject {
+ public:
+  virtual ~Subject() = default;
+  virtual QWidget* Box() = 0;
+  virtual QWidget* Previous() = 0;
+  // Where a click lands: the viewport of a multi-line box.
+  QWidget* ClickTarget() {
+    auto* memo = qobject_cast<QPlainTextEdit*>(Box());
+    return memo != nullptr ? memo->viewport() : Box();
   }
+};
+
+class WindowSubject : public Subject {
+ public:
+  WindowSubject(bool multi_line, const QString& text) : multi_line_(multi_line) {
+    if (multi_line) {
+      qobject_cast<QPlainTextEdit*>(Box())->setPlainText(text);
+    } else {
+      qobject_cast<QLineEdit*>(Box())->setText(text);
+    }
+  }
+  QWidget* Box() override { return window_.W(multi_line_ ? "Text1" : "TXTDM"); }
+  QWidget* Previous() override { return window_.W(multi_line_ ? "TXTDM" : "Command2"); }
+
+ private:
+  Window window_;
+  bool multi_line_;
+};
+
+class PlainSubject : public Subject {
+ public:
+  PlainSubject(bool multi_line, const QString& text) : previous_(&window_) {
+    window_.setGeometry(545, 461, 312, 213);
+    previous_.setGeometry(96, 160, 65, 33);
+    if (multi_line) {
+      auto* memo = new QPlainTextEdit(&window_);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setWordWrapMode(QTextOption::WordWrap);
+      memo->setPlainText(text);
+      memo->setGeometry(24, 16, 137, 73);
+      box_ = memo;
+    } else {
+      auto* line = new QLineEdit(&window_);
+      line->setText(text);
+      line->setGeometry(216, 32, 65, 25);
+      box_ = line;
+    }
+    QWidget::setTabOrder(&previous_, box_);
+    window_.show();
+    if (!QTest::qWaitForWindowActive(&window_)) {
+      std::fprintf(stderr, "the plain window did not become active\n");
+    }
+  }
+  QWidget* Box() override { return box_; }
+  QWidget* Previous() override { return &previous_; }
+
+ private:
+  QWidget window_;
+  QPushButton previous_;
+  QWidget* box_ = nullptr;
+};
+
+// The processor time the program takes while it waits for `milliseconds`.
+double CpuMillisecondsPerSecond(int milliseconds) {
+  const auto used = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  };
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  const double before = used();
+  loop.exec();
+  return (used() - before) * 1000.0 / milliseconds;
+}
+
+// range(0): 0 the window's box, 1 the plain widget; range(1): 0 single-line
+// (TXTDM), 1 multi-line (Text1); range(2): the action.
+void BM_FullBox(benchmark::State& state) {
+  const bool plain = state.range(0) == 1;
+  const bool multi_line = state.range(1) == 1;
+  const auto action = static_cast<Action>(state.range(2));
+  const int limit =
+      static_cast<int>(multi_line ? forms::kPasteLimit : forms::kSingleLinePasteLimit);
+  const QString text = DigitWords(limit - kRoom);
   forms::testing::ScriptedBoxes boxes;  // Entering TXTDM shows its readout.
+  std::unique_ptr<Subject> subject;
+  if (plain) {
+    subject = std::make_unique<PlainSubject>(multi_line, text);
+  } else {
+    subject = std::make_unique<WindowSubject>(multi_line, text);
+  }
+  QWidget* box = subject->Box();
   box->setFocus(Qt::OtherFocusReason);
   QCoreApplication::processEvents();
+  QTest::keyClick(box, Qt::Key_End, multi_line ? Qt::ControlModifier : Qt::NoModifier);
+  QCoreApplication::processEvents();
+  int round = 0;
   for (auto _ : state) {
+    switch (action) {
+      case kKey:
+        QTest::keyClick(box, Qt::Key_5);
+        break;
+      case kTab:
+        state.PauseTiming();
+        subject->Previous()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(subject->Previous(), Qt::Key_Tab);
+        break;
+      case kClick: {
+        QWidget* target = subject->ClickTarget();
+        const int x = round % 2 == 0 ? target->width() / 3 : target->width() * 2 / 3;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(x, target->height() / 2));
+        break;
+      }
+      case kMove:
+        QTest::keyClick(box, round % 2 == 0 ? Qt::Key_Left : Qt::Key_Right);
+        break;
+      case kIdle:
+        state.counters["cpu_ms_per_s"] = CpuMillisecondsPerSecond(3000);
+        break;
+    }
+    QCoreApplication::processEvents();
+    ++round;
+  }
+  if (QApplication::focusWidget() != box) state.SkipWithError("the box lost the focus");
+}
+
+// Layout of one unbroken word of a megabyte, set by code and then typed
+// into: the box breaks it at its edge. The plain box, which keeps the
+// whole word on one line, is the baseline; the toolkit's own mode for
+// breaking inside words takes minutes here.
+void BM_UnbrokenWord(benchmark::State& state) {
+  const bool plain = state.range(0) == 1;
+  const QString word(static_cast<qsizetype>(forms::kPasteLimit) - kRoom, u'7');
+  std::unique_ptr<Subject> subject;
+  if (plain) {
+    subject = std::make_unique<PlainSubject>(true, QString());
+  } else {
+    subject = std::make_unique<WindowSubject>(true, QString());
+  }
+  auto* box = qobject_cast<QPlainTextEdit*>(subject->Box());
+  box->setFocus(Qt::OtherFocusReason);
+  for (auto _ : state) {
+    box->setPlainText(word);
+    QCoreApplication::processEvents();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_5);
     QCoreApplication::processEvents();
   }
+  state.counters["lines"] = box->document()->lineCount();
 }
 
-// The same digit typed into a plain Qt box of the size of Text1 or TXTDM,
-// holding the same text: what the toolkit itself costs.
-void BM_KeyInPlainBox(benchmark::State& state) {
-  const bool multi_line = state.range(0) == 1;
-  const QString text = DigitWords(kMegabyte);
-  std::unique_ptr<QWidget> box;
-  if (multi_line) {
-    auto memo = std::make_unique<QPlainTextEdit>();
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setWordWrapMode(QTextOption::WordWrap);
-    memo->setPlainText(text);
-    memo->resize(137, 73);
-    box = std::move(memo);
-  } else {
-    auto line = std::make_unique<QLineEdit>();
-    line->setMaxLength(std::numeric_limits<int>::max());
-    line->setText(text);
-    line->resize(65, 25);
-    box = std::move(line);
-  }
-  box->show();
-  if (!QTest::qWaitForWindowActive(box.get())) state.SkipWithError("the box did not become active");
-  box->setFocus(Qt::OtherFocusReason);
-  QCoreApplication::processEvents();
-  for (auto _ : state) {
-    QTest::keyClick(box.get(), Qt::Key_5);
-    QCoreApplication::processEvents();
-  }
-}
-
-BENCHMARK(BM_KeyInBox)
-    ->ArgsProduct({{0, 1}, {0, kMegabyte}})
+BENCHMARK(BM_FullBox)
+    ->ArgsProduct({{0, 1}, {0, 1}, {kKey, kTab, kClick, kMove}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_KeyInPlainBox)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(9);
+BENCHMARK(BM_FullBox)
+    ->ArgsProduct({{0, 1}, {0, 1}, {kIdle}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_UnbrokenWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -180,6 +304,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        if (const auto cpu = run.counters.find("cpu_ms_per_s"); cpu != run.counters.end()) {
+          cpu_[run.benchmark_name()] = cpu->second;
+        }
       }
     }
   }
@@ -192,17 +319,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "\nreadout of 1 MB: %.1f ms; a plain wrapped label of 1 MB: %.1f ms; ratio %.3f\n",
           readout->second, plain->second, readout->second / plain->second);
     }
+    std::printf("\nfull boxes: the window's box against a plain Qt widget holding the same text\n");
+    std::printf("%-36s %12s %12s %8s\n", "case", "window", "plain Qt", "ratio");
     for (const char* box : {"0", "1"}) {
-      const auto full = times_.find(std::string("BM_KeyInBox/") + box + "/1048576/iterations:5");
-      const auto empty = times_.find(std::string("BM_KeyInBox/") + box + "/0/iterations:5");
-      const auto plain = times_.find(std::string("BM_KeyInPlainBox/") + box + "/iterations:5");
-      if (full == times_.end() || empty == times_.end() || plain == times_.end()) continue;
+      for (int action = kKey; action <= kIdle; ++action) {
+        const std::string iterations = action == kIdle ? "/iterations:1" : "/iterations:9";
+        const auto name = [&](const char* subject) {
+          return std::string("BM_FullBox/") + subject + "/" + box + "/" + std::to_string(action) +
+                 iterations;
+        };
+        const auto ours = times_.find(name("0"));
+        const auto plain = times_.find(name("1"));
+        if (ours == times_.end() || plain == times_.end()) continue;
+        const double ours_value = action == kIdle ? cpu_.at(name("0")) : ours->second;
+        const double plain_value = action == kIdle ? cpu_.at(name("1")) : plain->second;
+        std::printf("%-8s %-27s %9.2f %s %9.2f %s %8.2f\n", box[0] == '1' ? "Text1" : "TXTDM",
+                    kActionNames[action], ours_value, action == kIdle ? "  " : "ms", plain_value,
+                    action == kIdle ? "  " : "ms", ours_value / plain_value);
+      }
+    }
+    const auto word = times_.find("BM_UnbrokenWord/0/iterations:2");
+    const auto plain_word = times_.find("BM_UnbrokenWord/1/iterations:2");
+    if (word != times_.end() && plain_word != times_.end()) {
       std::printf(
-          "a typed digit in %s with 1 MB: %.1f ms; in a plain %s with 1 MB: %.1f ms; ratio %.2f;"
-          " %s empty: %.2f ms\n",
-          box[0] == '1' ? "Text1" : "TXTDM", full->second,
-          box[0] == '1' ? "QPlainTextEdit" : "QLineEdit", plain->second,
-          full->second / plain->second, box[0] == '1' ? "Text1" : "TXTDM", empty->second);
+          "one unbroken word of 1 MB set into Text1 and typed into: %.1f ms, broken at the edge;"
+          " a plain QPlainTextEdit keeping it on one line: %.1f ms; ratio %.2f\n",
+          word->second, plain_word->second, word->second / plain_word->second);
     }
     const auto click = times_.find("BM_SearchIn1MB/iterations:20");
     const auto search = times_.find("BM_SearchPositionIn1MB/iterations:20");
@@ -216,6 +358,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_;
 };
 
 }  // namespace

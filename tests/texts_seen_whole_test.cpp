@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/testing/testing.h"
 #include "form1.h"
+#include "forms/testing/testing.h"
 #include "textformate.h"
 #include "werbung.h"
 

@@ -2,6 +2,7 @@
 
 // 32 x 32 pixels; "9" is bright red (entry 9 of the 16-colour palette), "."
 // transparent.
+// clang-format off
 const forms::Picture kLetterFIcon = {{
     "..999999999999999999999999......",
     "..999999999999999999999999......",
@@ -36,3 +37,4 @@ const forms::Picture kLetterFIcon = {{
     "..999999999999..................",
     "..999999999999..................",
 }};
+// clang-format on

@@ -4,7 +4,7 @@
 #include "textformate.h"
 
 int main(int argc, char** argv) {
-  forms::Application application(argc, argv, U"Morlingo");
+  forms::Application application(argc, argv, U"Morlingo", {.id = "de.formprograms.morlingo"});
   Textformate window;
   return application.Run(window);
 }

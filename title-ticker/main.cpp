@@ -4,7 +4,8 @@
 #include "werbung.h"
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv, U"Quobbin");
+  forms::Application app(argc, argv, U"Quobbin",
+                         {.id = "de.formprograms.quobbin", .theme_icon = "dialog-information"});
   Werbung window;
   return app.Run(window);
 }

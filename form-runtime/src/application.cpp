@@ -1,6 +1,7 @@
 #include "forms/application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 
 #include <fcntl.h>   // O_CLOEXEC, O_NONBLOCK
@@ -39,6 +40,33 @@ void PreferX11WhereThere() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   }
+}
+
+// The theme icon at the sizes title bars, task lists and docks show, drawn
+// once. A theme may hold a single large picture (Adwaita's keyboard has 512
+// pixels a side), and every window, each message box included, would send
+// the window manager all of it.
+QIcon WindowIconFromTheme(const QString& name) {
+  const QIcon theme_icon = QIcon::fromTheme(name);
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(theme_icon.pixmap(size));
+  return icon;
+}
+
+// Names the desktop entry and the icon of windows that store none.
+void MeetLauncher(const DesktopEntry& entry) {
+  // Docks and Wayland compositors find the launcher of a window by this id.
+  if (!entry.id.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(entry.id));
+  if (entry.theme_icon.empty()) return;
+  // Without a desktop's own icon theme only hicolor is searched, which holds
+  // none of the stock icons the launchers name; they then come from Adwaita,
+  // as in the desktop menus. The fallback counts only if set before the
+  // first lookup.
+  const QString fallback = QIcon::fallbackThemeName();
+  if (fallback.isEmpty() || fallback == QStringLiteral("hicolor")) {
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  }
+  QApplication::setWindowIcon(WindowIconFromTheme(QString::fromStdString(entry.theme_icon)));
 }
 
 // Runs before the application, which reads the platform when it is made.
@@ -113,13 +141,15 @@ struct Application::State {
   int ending_signal = 0;
 };
 
-Application::Application(int& argc, char** argv, std::u32string_view title) {
+Application::Application(int& argc, char** argv, std::u32string_view title,
+                         const DesktopEntry& entry) {
   // The application's display name would be appended to every title bar, so
   // the runtime keeps the title itself.
   internal::ApplicationTitle() = title;
   EndUnlessDisplayOpens(argc, argv);
   state_ = std::make_unique<State>(argc, argv);
   UseProgramSettings();
+  MeetLauncher(entry);
   EndOnSignals();
 }
 

@@ -29,6 +29,8 @@ class FormWindow : public QWidget, public BoxOwner {
   QWidget* WidgetNamed(std::string_view name);
   /// A control's timer, or null.
   Timer* TimerNamed(std::string_view name);
+  /// Every control as built from the table, by name.
+  const BuiltControls& Controls() const { return controls_; }
 
   void ApplyTitle(std::u32string_view caption);
   /// Gives the focus to the first control, shows the window and starts its

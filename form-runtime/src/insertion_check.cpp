@@ -7,8 +7,8 @@ namespace forms::internal {
 
 bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how) {
   const int length = InsertedLength(inserted, box.multi_line);
-  if (how != Insertion::Typed &&
-      !AcceptsInsertion(box.length, box.selected, length, static_cast<int>(kPasteLimit))) {
+  const std::size_t most = box.multi_line ? kPasteLimit : kSingleLinePasteLimit;
+  if (!AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most))) {
     Beep();
     return false;
   }

@@ -3,12 +3,14 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 
 #include "forms/text.h"
+#include "key_mapping.h"
 #include "own_events.h"
 #include "qt_text.h"
 
@@ -107,12 +109,27 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
 }
 
 LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill)
-    : QObject(box), paste_(box, std::move(fill)) {
+    : QObject(box), fill_(fill), paste_(box, std::move(fill)) {
   box->installEventFilter(this);
 }
 
 bool LinePasteFilter::eventFilter(QObject* watched, QEvent* event) {
   if (DeliveringOwnEvent()) return false;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<std::u32string> typed =
+        TypedText(key->key(), key->modifiers(), FromQString(key->text()));
+    if (typed && !MayInsert(fill_(), InsertedByKeys(*typed), Insertion::Typed)) return true;
+  } else if (event->type() == QEvent::InputMethod) {
+    const auto* commit = static_cast<QInputMethodEvent*>(event);
+    if (!commit->commitString().isEmpty() &&
+        !MayInsert(fill_(), FromQString(commit->commitString()), Insertion::Typed)) {
+      // The commit is refused whole; what is being composed stays.
+      QInputMethodEvent without_commit(commit->preeditString(), commit->attributes());
+      SendOwnEvent(watched, &without_commit);
+      return true;
+    }
+  }
   return paste_.Take(event, [watched](QDropEvent* drop) { SendOwnEvent(watched, drop); });
 }
 

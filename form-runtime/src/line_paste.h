@@ -38,6 +38,8 @@ class LinePaste {
 };
 
 /// A LinePaste as an event filter on a toolkit box the runtime did not make.
+/// It also holds typed keys and input-method commits to the insertion
+/// check, which the key path does for a text box.
 class LinePasteFilter : public QObject {
  public:
   LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill);
@@ -46,6 +48,7 @@ class LinePasteFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::function<BoxFill()> fill_;
   LinePaste paste_;
 };
 

@@ -102,8 +102,8 @@ std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view
   box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
-    // A paste takes as long as it would in a text box, and is refused at
-    // the same limit.
+    // The field takes as much as a single-line text box, and refuses more
+    // the same way.
     new LinePasteFilter(field, [field] {
       return BoxFill{.length = RuntimeLength(field->text()),
                      .selected = RuntimeLength(field->selectedText())};

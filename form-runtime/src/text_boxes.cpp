@@ -3,15 +3,15 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
 
 #include "focus_tracker.h"
 #include "forms/text.h"
+#include "memo_layout.h"
 #include "qt_text.h"
 
 namespace forms::internal {
@@ -30,7 +30,7 @@ int TextEditor::SelStart() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  return ToRuntimePosition(RawText(), std::min(anchor, position));
+  return RuntimePosition(std::min(anchor, position));
 }
 
 int TextEditor::SelLength() const {
@@ -38,35 +38,27 @@ int TextEditor::SelLength() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  const QString raw = RawText();
-  return ToRuntimePosition(raw, std::max(anchor, position)) -
-         ToRuntimePosition(raw, std::min(anchor, position));
+  return counts_.Characters(std::min(anchor, position), std::max(anchor, position));
 }
 
 void TextEditor::SetSelStart(int start) {
-  // One walk finds the start in the toolkit's text and, where it fell inside
-  // a CR LF pair or past the end, the runtime's start it moved to.
-  const QString raw = RawText();
-  const EditorPlace place =
-      WalkEditorText(raw, std::numeric_limits<int>::max(), std::max(start, 0));
-  stored_start_ = place.runtime;
+  const int editor_start = EditorPosition(std::max(start, 0));
+  stored_start_ = RuntimePosition(editor_start);
   stored_length_ = 0;
-  if (holds_focus_) SetRawSelection(place.index, place.index);
+  if (holds_focus_) SetRawSelection(editor_start, editor_start);
 }
 
 void TextEditor::SetSelLength(int length) {
-  const QString raw = RawText();
   const int start = SelStart();
-  const int no_limit = std::numeric_limits<int>::max();
-  const EditorPlace from = WalkEditorText(raw, no_limit, start);
-  const EditorPlace to = WalkEditorText(raw, no_limit, start + std::max(length, 0), from);
+  const int editor_start = EditorPosition(start);
+  const int editor_end = EditorPosition(start + std::max(length, 0));
   stored_start_ = start;
-  stored_length_ = to.runtime - start;
-  if (holds_focus_) SetRawSelection(from.index, to.index);
+  stored_length_ = RuntimePosition(editor_end) - start;
+  if (holds_focus_) SetRawSelection(editor_start, editor_end);
 }
 
 BoxFill TextEditor::Fill() const {
-  return {.length = RuntimeLength(RawText()),
+  return {.length = Length(),
           .selected = SelLength(),
           .multi_line = multi_line_,
           .max_length = max_length_};
@@ -91,35 +83,13 @@ void TextEditor::Leave() {
   stored_start_ = SelStart();
   stored_length_ = SelLength();
   holds_focus_ = false;
-  const int editor_start = ToEditorPosition(RawText(), stored_start_);
+  const int editor_start = EditorPosition(stored_start_);
   SetRawSelection(editor_start, editor_start);
 }
 
 void TextEditor::ShowStoredSelection() {
-  const QString raw = RawText();
-  SetRawSelection(ToEditorPosition(raw, stored_start_),
-                  ToEditorPosition(raw, stored_start_ + stored_length_));
+  SetRawSelection(EditorPosition(stored_start_), EditorPosition(stored_start_ + stored_length_));
 }
-
-namespace {
-
-// Keeps the laid-out glyphs of each changed paragraph between edits. The
-// toolkit would otherwise drop them after each layout and shape a long
-// paragraph anew for every cursor move, cursor blink and repaint.
-class GlyphKeepingLayout : public QPlainTextDocumentLayout {
- public:
-  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-  void documentChanged(int from, int removed, int added) override {
-    for (QTextBlock block = document()->findBlock(from);
-         block.isValid() && block.position() <= from + added; block = block.next()) {
-      block.layout()->setCacheEnabled(true);
-    }
-    QPlainTextDocumentLayout::documentChanged(from, removed, added);
-  }
-};
-
-}  // namespace
 
 LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
     : QLineEdit(parent),
@@ -129,6 +99,12 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
   // The toolkit's own limit would cut text set by code; the runtime checks
   // MaxLength on typing and pasting instead.
   setMaxLength(std::numeric_limits<int>::max());
+  // The line runs left to right, as the window does; the toolkit would
+  // otherwise look through the whole line for its direction on every
+  // repaint, cursor blink and cursor move.
+  QKeyEvent left_to_right(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+  QLineEdit::keyPressEvent(&left_to_right);
+  connect(this, &QLineEdit::textChanged, this, &LineBox::CountChange);
 }
 
 bool LineBox::event(QEvent* event) {
@@ -151,6 +127,12 @@ void LineBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
+void LineBox::CountChange(const QString& text) {
+  const TextChange change = ChangeBetween(counted_, text);
+  counts_.Replace(change.from, change.removed, change.added, text, 0);
+  counted_ = text;
+}
+
 void LineBox::RawSelection(int& anchor, int& position) const {
   position = cursorPosition();
   anchor = position;
@@ -171,19 +153,21 @@ void LineBox::SetRawSelection(int anchor, int position) {
 MemoBox::MemoBox(QWidget* parent, int max_length, FocusTracker& focus)
     : QPlainTextEdit(parent), TextEditor(true, max_length), focus_(focus) {
   auto* text = new QTextDocument(this);
-  text->setDocumentLayout(new GlyphKeepingLayout(text));
+  text->setDocumentLayout(new MemoLayout(text, viewport()));
   // Paragraphs run left to right, as the window does; the toolkit would
   // otherwise scan each paragraph for its direction on every edit.
   QTextOption option = text->defaultTextOption();
   option.setTextDirection(Qt::LeftToRight);
   text->setDefaultTextOption(option);
   setDocument(text);
+  connect(text, &QTextDocument::contentsChange, this, &MemoBox::CountChange);
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  // Breaking only between words keeps the layout of a long word linear; the
-  // toolkit's default also breaks inside words and takes quadratic time there.
+  // The box's own layout also breaks inside words too long for a line; the
+  // toolkit's, which this is left to where it lays out a paragraph itself,
+  // would take quadratic time there.
   setWordWrapMode(QTextOption::WordWrap);
 }
 
@@ -243,6 +227,17 @@ void MemoBox::focusInEvent(QFocusEvent* event) {
 void MemoBox::focusOutEvent(QFocusEvent* event) {
   focus_.Leaving(this);
   QPlainTextEdit::focusOutEvent(event);
+}
+
+void MemoBox::CountChange(int from, int removed, int added) {
+  // The toolkit may report a change that reaches past the text, into the
+  // end of its last paragraph.
+  const int units = Units();
+  const int start = std::clamp(from - 1, 0, units);
+  QTextCursor around(document());
+  around.setPosition(start);
+  around.setPosition(std::clamp(from + added + 1, start, units), QTextCursor::KeepAnchor);
+  counts_.Replace(from, removed, added, around.selectedText(), start);
 }
 
 void MemoBox::RawSelection(int& anchor, int& position) const {

@@ -12,6 +12,7 @@
 #include "insertion_check.h"
 #include "line_paste.h"
 #include "qt_text.h"
+#include "runtime_counts.h"
 
 namespace forms::internal {
 
@@ -34,6 +35,8 @@ class TextEditor {
   void SetSelStart(int start);
   void SetSelLength(int length);
 
+  /// The box's length in the runtime's counts.
+  int Length() const { return counts_.Length(Units()); }
   /// The box's counts for the insertion check.
   BoxFill Fill() const;
   /// Whether a drop of `dropped` may go in; a drop replaces no selection
@@ -47,13 +50,18 @@ class TextEditor {
 
  protected:
   // The toolkit's text and selection, in toolkit units.
+  virtual int Units() const = 0;
   virtual QString RawText() const = 0;
   virtual void SetRawText(const QString& text) = 0;
   virtual void RawSelection(int& anchor, int& position) const = 0;
   virtual void SetRawSelection(int anchor, int position) = 0;
 
+  RuntimeCounts counts_;  // Kept up to date by the box on every change.
+
  private:
   void ShowStoredSelection();
+  int EditorPosition(int position) const { return counts_.Unit(position, Units()); }
+  int RuntimePosition(int editor_position) const { return counts_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;
@@ -73,14 +81,18 @@ class LineBox : public QLineEdit, public TextEditor {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  int Units() const override { return static_cast<int>(text().size()); }
   QString RawText() const override { return text(); }
   void SetRawText(const QString& text) override { setText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
 
  private:
+  void CountChange(const QString& text);
+
   FocusTracker& focus_;
   LinePaste paste_;
+  QString counted_;  // The text as last counted.
 };
 
 /// A multi-line text box: word wrap, no scroll bars, Enter types a line
@@ -98,12 +110,15 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  int Units() const override { return document()->characterCount() - 1; }
   QString RawText() const override { return document()->toRawText(); }
   void SetRawText(const QString& text) override { setPlainText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
 
  private:
+  void CountChange(int from, int removed, int added);
+
   FocusTracker& focus_;
 };
 

@@ -32,6 +32,14 @@ int modal_box_acts_pending = 0;
 
 bool ModalBoxAnswerPending() { return modal_box_acts_pending > 0; }
 
+std::vector<ControlInfo> ControlsOf(Form& form) {
+  std::vector<ControlInfo> controls;
+  for (const auto& [name, control] : internal::WindowOf(form).Controls().by_name) {
+    controls.push_back({name, control.kind, control.tab_index, control.widget});
+  }
+  return controls;
+}
+
 void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) {
   ++modal_box_acts_pending;
   auto* poll = new QTimer(qApp);

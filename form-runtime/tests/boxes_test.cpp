@@ -145,12 +145,13 @@ class BoxesTest : public forms::testing::FormTest {
         box->close();
         return;
       }
-      QGuiApplication::clipboard()->setText(QString(40000, u'x'));
+      QGuiApplication::clipboard()->setText(
+          QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit), u'x'));
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
       QTest::keyClick(field, Qt::Key_Return);
     });
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
-    QCOMPARE(answer.size(), 40000u);
+    QCOMPARE(answer.size(), forms::kSingleLinePasteLimit);
   }
 
   void inputBoxRefusesPastesOverTheLimitWhole() {
@@ -159,7 +160,7 @@ class BoxesTest : public forms::testing::FormTest {
     form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
     QVERIFY(ShowActive());
     // One character more than the field may then hold.
-    const QString too_long(static_cast<qsizetype>(forms::kPasteLimit) - 5, u'y');
+    const QString too_long(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 5, u'y');
     const int beeps = forms::testing::BeepCount();
     QString after_refused_paste;
     forms::testing::WhenModalBoxShows([&](QWidget* box) {
@@ -182,7 +183,39 @@ class BoxesTest : public forms::testing::FormTest {
     QCOMPARE(after_refused_paste, QStringLiteral("bleibt"));
     QCOMPARE(forms::testing::BeepCount() - beeps, 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), too_long);
-    QCOMPARE(answer.size(), forms::kPasteLimit - 5);
+    QCOMPARE(answer.size(), forms::kSingleLinePasteLimit - 5);
+  }
+
+  // Typing and input-method commits stop at the same limit as pastes.
+  void inputBoxFieldStopsTypingAtTheLimit() {
+    Build();
+    std::u32string answer;
+    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
+    QVERIFY(ShowActive());
+    const QString one_short =
+        QString::fromUcs4(U"\U0001F600") +
+        QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 2, u'x');
+    const int beeps = forms::testing::BeepCount();
+    int beeps_after_commit = 0;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      if (field == nullptr) {
+        box->close();
+        return;
+      }
+      QGuiApplication::clipboard()->setText(one_short);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("ab"));
+      QCoreApplication::sendEvent(field, &commit);
+      beeps_after_commit = forms::testing::BeepCount() - beeps;
+      QTest::keyClicks(field, QStringLiteral("yz"));
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    QCOMPARE(beeps_after_commit, 1);
+    QCOMPARE(forms::testing::BeepCount() - beeps, 2);
+    QVERIFY(answer == FromQString(one_short) + U"y");
   }
 
   void textBoxMenusAreGermanAndKeepMaxLength() {

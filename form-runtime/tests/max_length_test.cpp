@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <algorithm>
 #include <string>
 
 #include "forms/text.h"
@@ -223,11 +224,13 @@ class MaxLengthTest : public forms::testing::FormTest {
 
   void pasteLongerThanTheLimitIsRefusedWhole_data() {
     QTest::addColumn<QString>("box");
-    QTest::newRow("single-line") << "Text1";
-    QTest::newRow("multi-line") << "Text2";
+    QTest::addColumn<int>("limit");
+    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
+    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
   }
   void pasteLongerThanTheLimitIsRefusedWhole() {
     QFETCH(QString, box);
+    QFETCH(int, limit);
     const QByteArray name = box.toLatin1();
     Build();
     QVERIFY(ShowActive());
@@ -235,7 +238,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QVERIFY(FocusBox(name));
     PressEnd();
     // One character more than the box may then hold.
-    const QString too_long(static_cast<qsizetype>(forms::kPasteLimit) - 5, u'y');
+    const QString too_long(limit - 5, u'y');
     QGuiApplication::clipboard()->setText(too_long);
     const int beeps = forms::testing::BeepCount();
     Press(Qt::Key_V, Qt::ControlModifier);
@@ -245,29 +248,174 @@ class MaxLengthTest : public forms::testing::FormTest {
     // Over a selection, the same paste leaves few enough.
     Press(Qt::Key_Home, Qt::ShiftModifier);
     Press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Box(name).Text().size(), forms::kPasteLimit - 5);
+    QCOMPARE(Box(name).Text().size(), static_cast<std::size_t>(limit - 5));
     QCOMPARE(forms::testing::BeepCount() - beeps, 1);
   }
 
-  void boxesWithoutMaxLengthTakeLongTexts_data() {
+  // A box one character short of its limit, counted in the runtime's way: a
+  // character beyond the toolkit's basic plane is one, a line break two.
+  static std::u32string OneShortOf(int limit) {
+    std::u32string text = U"\U0001F600\r\n\U0001F37A";
+    text.resize(static_cast<std::size_t>(limit - 1), U'x');
+    return text;
+  }
+
+  void insertionOverTheLimitIsRefusedWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"paste", "drop", "commit"}) {
+      QTest::addRow("single-line, %s", way)
+          << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit) << way;
+      QTest::addRow("multi-line, %s", way)
+          << "Text2" << static_cast<int>(forms::kPasteLimit) << way;
+    }
+  }
+
+  void insertionOverTheLimitIsRefusedWhole() {
+    QFETCH(QString, box);
+    QFETCH(int, limit);
+    QFETCH(QString, way);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(OneShortOf(limit));
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    const auto insert = [&](const QString& text) {
+      if (way == "paste") {
+        QGuiApplication::clipboard()->setText(text);
+        Press(Qt::Key_V, Qt::ControlModifier);
+      } else if (way == "commit") {
+        Commit(text);
+      } else {
+        QMimeData data;
+        data.setText(text);
+        QWidget* target = box == "Text2" ? Memo(name)->viewport() : W(name);
+        const QPoint end(target->width() - 3, target->height() - 5);  // Past the text.
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+      }
+    };
+    const int beeps = forms::testing::BeepCount();
+    insert(QStringLiteral("yz"));
+    QVERIFY(Box(name).Text() == OneShortOf(limit));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+    if (way == "paste") QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("yz"));
+    // A drop goes where it lands, which in a long line is not its end.
+    insert(QStringLiteral("y"));
+    const std::u32string after = Box(name).Text();
+    QCOMPARE(after.size(), OneShortOf(limit).size() + 1);
+    QCOMPARE(std::count(after.begin(), after.end(), U'y'), 1);
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  void typingStopsAtTheLimit_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
+    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
+  }
+
+  void typingStopsAtTheLimit() {
+    QFETCH(QString, box);
+    QFETCH(int, limit);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(OneShortOf(limit));
+    QVERIFY(FocusBox(name));
+    PressEnd();
+    const int beeps = forms::testing::BeepCount();
+    Type("yz");
+    QVERIFY(Box(name).Text() == OneShortOf(limit) + U"y");
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+    // Deleting always goes; then there is room for one again.
+    Type("\b\bw");
+    QVERIFY(Box(name).Text() == OneShortOf(limit).substr(0, limit - 2) + U"w");
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  // The box counts its length edit by edit; after edits of every kind the
+  // count must still be the length of the text it holds.
+  void lengthStaysCountedThroughEveryEdit_data() {
     QTest::addColumn<QString>("box");
     QTest::newRow("single-line") << "Text1";
     QTest::newRow("multi-line") << "Text2";
   }
+
+  void lengthStaysCountedThroughEveryEdit() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).max_length = 12;
+    Build(table);
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"a\U0001F600\r\nb");
+    QVERIFY(FocusBox(name));
+    const auto room = [&] {
+      // Fills the box up to its MaxLength of 12 one character at a time.
+      int typed = 0;
+      while (typed < 20) {
+        const std::size_t before = Box(name).Text().size();
+        Type("q");
+        if (Box(name).Text().size() == before) break;
+        ++typed;
+      }
+      return typed;
+    };
+    QCOMPARE(room(), 7);  // 1 + 1 + 2 + 1 held; a line break counts two.
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 8; ++i) Press(Qt::Key_Right);
+    Press(Qt::Key_Right, Qt::ShiftModifier);  // The pair.
+    QCOMPARE(Box(name).SelStart(), 8);
+    QCOMPARE(Box(name).SelLength(), 1);
+    Press(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(room(), 1);
+    Press(Qt::Key_Z, Qt::ControlModifier);  // Undo brings a character back.
+    const std::size_t length = Box(name).Text().size();
+    QCOMPARE(room(), static_cast<int>(12 - std::min<std::size_t>(length, 12)));
+    QGuiApplication::clipboard()->setText(QString::fromUcs4(U"\U0001F37A\U0001F37A"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(room(), 10);
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(Box(name).SelLength(), 1);
+    Box(name).SetText(U"\U0001F600\r\n\r\n");
+    QCOMPARE(room(), 7);
+  }
+
+  void boxesWithoutMaxLengthTakeLongTexts_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
+    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
+  }
   void boxesWithoutMaxLengthTakeLongTexts() {
     QFETCH(QString, box);
+    QFETCH(int, limit);
     const QByteArray name = box.toLatin1();
     Build();
     QVERIFY(ShowActive());
-    Box(name).SetText(std::u32string(40000, U'x'));
-    QCOMPARE(Box(name).Text().size(), 40000u);
+    Box(name).SetText(std::u32string(20000, U'x'));
     QVERIFY(FocusBox(name));
     PressEnd();
-    QGuiApplication::clipboard()->setText(QString(40000, u'y'));
+    QGuiApplication::clipboard()->setText(QString(limit - 20001, u'y'));
     Press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Box(name).Text().size(), 80000u);
+    QCOMPARE(Box(name).Text().size(), static_cast<std::size_t>(limit - 1));
     Type("z");
-    QCOMPARE(Box(name).Text().size(), 80001u);
+    QCOMPARE(Box(name).Text().size(), static_cast<std::size_t>(limit));
+    // Text set by code is shown whole, however long; the user can shorten it.
+    Box(name).SetText(std::u32string(limit + 1000, U'x'));
+    QCOMPARE(Shown(name).size(), limit + 1000);
+    PressEnd();
+    Type("z\b");
+    QCOMPARE(Box(name).Text().size(), static_cast<std::size_t>(limit + 999));
   }
 
   // A drag from one box onto another, as the toolkit delivers it: the source

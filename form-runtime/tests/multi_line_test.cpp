@@ -25,8 +25,10 @@ class MultiLineTest : public forms::testing::FormTest {
     QVERIFY(!Memo("Text2")->verticalScrollBar()->isVisible());
   }
 
-  // The box keeps the laid-out glyphs of its paragraphs between edits; after
-  // every edit it must still show what a plain box given the same keys shows.
+  // The box lays out its paragraphs itself and keeps their glyphs between
+  // edits; after every edit it must still show what a plain box given the
+  // same keys shows, one that breaks between words and inside words too long
+  // for a line.
   void multiLineBoxShowsEveryEditAsAPlainBoxDoes() {
     Build();
     QVERIFY(ShowActive());
@@ -34,7 +36,7 @@ class MultiLineTest : public forms::testing::FormTest {
     plain.setGeometry(Memo("Text2")->geometry());
     plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.setWordWrapMode(QTextOption::WordWrap);
+    plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     plain.show();
     const QString start =
         QStringLiteral("Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
@@ -45,9 +47,20 @@ class MultiLineTest : public forms::testing::FormTest {
       Qt::Key move;
       QString keys;
     } edits[] = {
-        {Qt::Key_unknown, "Ein "},    {Qt::Key_Right, "\r"},      {Qt::Key_Down, "sehr gutes"},
-        {Qt::Key_End, "\b\b\b\b"},    {Qt::Key_Home, "\x7f\x7f"}, {Qt::Key_Up, "\r\r  x"},
+        {Qt::Key_unknown, "Ein "},
+        {Qt::Key_Right, "\r"},
+        {Qt::Key_Down, "sehr gutes"},
+        {Qt::Key_End, "\b\b\b\b"},
+        {Qt::Key_Home, "\x7f\x7f"},
+        {Qt::Key_Up, "\r\r  x"},
         {Qt::Key_PageDown, "\b\b\b"},
+        // A word longer than a line, then one over three lines, each ending
+        // inside a line that holds further words.
+        {Qt::Key_Home, "Donaudampfschifffahrtsgesellschaftskapitänsmütze "},
+        {Qt::Key_End, " " + QString(90, u'w') + " und so weiter"},
+        {Qt::Key_Up, "\b\b\b\b\b\b\b\b"},
+        {Qt::Key_Left, "  "},
+        {Qt::Key_Right, "\r"},
     };
     for (const auto& edit : edits) {
       for (QPlainTextEdit* box : {Memo("Text2"), &plain}) {

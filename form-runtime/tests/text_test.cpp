@@ -13,6 +13,7 @@
 #include "forms/picture.h"
 #include "forms/testing/window_fixture.h"
 #include "qt_text.h"
+#include "runtime_counts.h"
 
 Q_DECLARE_METATYPE(std::u32string)
 
@@ -255,6 +256,83 @@ class TextTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{"0000000"}}));
     const std::string wide(256, '0');
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{wide}}));
+  }
+
+  // Counts kept edit by edit must equal counts walked over the whole text,
+  // also where an edit splits or joins a surrogate pair or touches a break.
+  void runtimeCountsFollowEveryEdit() {
+    using forms::internal::RuntimeCounts;
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const struct {
+      int from;
+      int removed;
+      QString added;
+    } edits[] = {
+        {0, 0, "ab" + smile + "\ncd"},  // Into the empty text.
+        {2, 0, smile},                  // Beside a pair.
+        {3, 0, "x"},                    // Between the halves of a pair.
+        {3, 1, ""},                     // Joins them again.
+        {0, 2, QString(QChar::ParagraphSeparator)},
+        {1, 4, smile.left(1)},   // A lone high half before a break.
+        {2, 0, smile.right(1)},  // Its second half after it.
+        {0, 0, QString(QChar::LineSeparator) + smile},
+        {5, 3, ""},
+    };
+    QString text;
+    RuntimeCounts counts;
+    for (const auto& edit : edits) {
+      text.replace(edit.from, edit.removed, edit.added);
+      counts.Replace(edit.from, edit.removed, static_cast<int>(edit.added.size()), text, 0);
+      const QByteArray where = text.toUtf8().toHex();
+      QVERIFY2(counts.Length(static_cast<int>(text.size())) == forms::internal::RuntimeLength(text),
+               where.constData());
+      const int length = forms::internal::RuntimeLength(text);
+      for (int position = -1; position <= length + 1; ++position) {
+        QVERIFY2(counts.Unit(position, static_cast<int>(text.size())) ==
+                     forms::internal::ToEditorPosition(text, std::max(position, 0)),
+                 where.constData());
+      }
+      // Positions between the halves of a pair are none the toolkit gives.
+      const auto between_halves = [&](int i) {
+        return i > 0 && i < text.size() && text[i].isLowSurrogate() &&
+               text[i - 1].isHighSurrogate();
+      };
+      for (int from = 0; from <= text.size(); ++from) {
+        for (int to = from; to <= text.size(); ++to) {
+          if (between_halves(from) || between_halves(to)) continue;
+          QVERIFY2(
+              counts.Characters(from, to) == forms::internal::ToRuntimePosition(text, to) -
+                                                 forms::internal::ToRuntimePosition(text, from),
+              where.constData());
+        }
+      }
+    }
+  }
+
+  void changeBetweenFindsTheReplacedUnits() {
+    const QString long_text(100, u'a');
+    const struct {
+      QString before;
+      QString after;
+      int from;
+      int removed;
+      int added;
+    } cases[] = {
+        {"", "", 0, 0, 0},
+        {"abc", "abc", 3, 0, 0},
+        {"abc", "abxc", 2, 0, 1},
+        {"abxc", "abc", 2, 1, 0},
+        {"aaa", "aaaa", 3, 0, 1},  // The first difference, however the run reads.
+        {"abc", "xyz", 0, 3, 3},
+        {long_text + "b" + long_text, long_text + "cd" + long_text, 100, 1, 2},
+        {long_text, "", 0, 100, 0},
+    };
+    for (const auto& c : cases) {
+      const forms::internal::TextChange change = forms::internal::ChangeBetween(c.before, c.after);
+      QCOMPARE(change.from, c.from);
+      QCOMPARE(change.removed, c.removed);
+      QCOMPARE(change.added, c.added);
+    }
   }
   // Texts over plain units, every kind of break and surrogate halves, whole
   // and lone, long enough to cross the blocks of several units that the

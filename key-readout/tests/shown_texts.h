@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "forms/testing/testing.h"
 #include "form1.h"
+#include "forms/testing/testing.h"
 
 // The title and every caption, as the user reads them.
 inline QStringList ShownTexts(Form1& window) {

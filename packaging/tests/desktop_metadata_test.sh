@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh temporary root and checks its desktop
-# entries and AppStream files: both validators accept every one without a
-# remark, and the files agree with each other and with what is installed
-# (each metainfo file launches an installed entry, each entry starts an
-# installed program, Morlingo's icon is in the theme at every size).
+# Checks the desktop entries and AppStream files the build installed into
+# $INSTALL_ROOT: both validators accept every one without a remark, even the
+# pedantic ones, and the files agree with each other and with what is
+# installed (each metainfo file launches an installed entry, each entry
+# starts an installed program and names the window class it opens, the
+# release is the project's version, Morlingo's icon is in the theme at every
+# size).
 set -euo pipefail
 
-build_dir=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-DESTDIR=$root cmake --install "$build_dir" --prefix /usr >/dev/null
+root=${INSTALL_ROOT:?INSTALL_ROOT must name the root the build was installed into}
+version=${PROJECT_VERSION:?PROJECT_VERSION must give the version of the project}
 
 failures=0
 fail() {
@@ -36,16 +36,21 @@ for entry in "${entries[@]}"; do
   if ! remarks=$(desktop-file-validate "$entry" 2>&1) || [[ -n "$remarks" ]]; then
     fail "desktop-file-validate on $name: $remarks"
   fi
-  for key in Name GenericName Comment Exec Icon; do
+  for key in Name GenericName Comment Exec Icon StartupWMClass; do
     [[ -n "$(entry_value "$key" "$entry")" ]] || fail "$name has no $key"
   done
   exec_line=$(entry_value Exec "$entry")
   [[ -x "$root/usr/bin/${exec_line%% *}" ]] || fail "$name starts ${exec_line}, which is not installed"
+  # Qt names a window's class after the program file.
+  program=${exec_line%% *}
+  [[ "$(entry_value StartupWMClass "$entry")" == "$program" ]] ||
+    fail "$name expects the window class '$(entry_value StartupWMClass "$entry")', not $program"
 done
 
 for component in "${components[@]}"; do
   name=$(basename "$component")
-  if ! report=$(appstreamcli validate --no-net --strict "$component" 2>&1); then
+  if ! report=$(appstreamcli validate --no-net --strict --pedantic "$component" 2>&1) ||
+    grep -q '^[EWIP]:' <<<"$report"; then
     fail "appstreamcli validate on $name: $report"
   fi
   id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$component")
@@ -55,9 +60,12 @@ for component in "${components[@]}"; do
     fail "$name launches '$launchable', which is not its installed desktop entry"
   binary=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$component")
   [[ -n "$binary" && -x "$root/usr/bin/$binary" ]] || fail "$name provides '$binary', which is not installed"
+  [[ "$id" == "${id,,}" ]] || fail "$name holds an id with capitals: $id"
+  release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$component")
+  [[ "$release" == "$version" ]] || fail "$name names the release '$release', not $version"
 done
 
-morlingo_icon=$(entry_value Icon "$applications/de.formprograms.Morlingo.desktop")
+morlingo_icon=$(entry_value Icon "$applications/de.formprograms.morlingo.desktop")
 for size in 32 64 128 256; do
   [[ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$morlingo_icon.png" ]] ||
     fail "Morlingo's icon $morlingo_icon is not in the theme at ${size}x${size}"

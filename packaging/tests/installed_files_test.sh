@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Installs the build with prefix /usr into a fresh temporary root and compares
-# what it holds, by type and permissions, against the exact list a package
-# must ship: nothing missing, nothing extra.
+# Compares what the build installed with prefix /usr into $INSTALL_ROOT, by
+# type and permissions, against the exact list a package must ship: nothing
+# missing, nothing extra.
 set -euo pipefail
 
-build_dir=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-
-DESTDIR=$root cmake --install "$build_dir" --prefix /usr >/dev/null
+root=${INSTALL_ROOT:?INSTALL_ROOT must name the root the build was installed into}
 
 # Type (f: regular file), octal permissions and path below the root.
 expected="\
 f 755 usr/bin/morlingo
 f 755 usr/bin/quobbin
 f 755 usr/bin/vandrel
-f 644 usr/share/applications/de.formprograms.Morlingo.desktop
-f 644 usr/share/applications/de.formprograms.Quobbin.desktop
-f 644 usr/share/applications/de.formprograms.Vandrel.desktop
+f 644 usr/share/applications/de.formprograms.morlingo.desktop
+f 644 usr/share/applications/de.formprograms.quobbin.desktop
+f 644 usr/share/applications/de.formprograms.vandrel.desktop
+f 644 usr/share/doc/form-programs/changelog.Debian.gz
+f 644 usr/share/doc/form-programs/copyright
 f 644 usr/share/icons/hicolor/128x128/apps/morlingo.png
 f 644 usr/share/icons/hicolor/256x256/apps/morlingo.png
 f 644 usr/share/icons/hicolor/32x32/apps/morlingo.png
 f 644 usr/share/icons/hicolor/64x64/apps/morlingo.png
-f 644 usr/share/metainfo/de.formprograms.Morlingo.metainfo.xml
-f 644 usr/share/metainfo/de.formprograms.Quobbin.metainfo.xml
-f 644 usr/share/metainfo/de.formprograms.Vandrel.metainfo.xml
-f 644 usr/share/pixmaps/morlingo.ico"
+f 644 usr/share/lintian/overrides/form-programs
+f 644 usr/share/man/man1/morlingo.1.gz
+f 644 usr/share/man/man1/quobbin.1.gz
+f 644 usr/share/man/man1/vandrel.1.gz
+f 644 usr/share/metainfo/de.formprograms.morlingo.metainfo.xml
+f 644 usr/share/metainfo/de.formprograms.quobbin.metainfo.xml
+f 644 usr/share/metainfo/de.formprograms.vandrel.metainfo.xml"
 
 actual=$(cd "$root" && find . -mindepth 1 ! -type d -printf '%y %m %P\n' | LC_ALL=C sort -k3)
 

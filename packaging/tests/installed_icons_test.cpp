@@ -1,10 +1,9 @@
-// Installs the build into a temporary root and reads Morlingo's theme icons
-// back: each size shows the red F of the 32 x 32 original with every pixel
-// repeated as a square block, in pure red or fully transparent, no blending.
+// Reads Morlingo's theme icons back from the root the build was installed
+// into ($INSTALL_ROOT): each size shows the red F of the 32 x 32 original
+// with every pixel repeated as a square block, in pure red or fully
+// transparent, no blending.
 
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "letter_f_pixels.h"
@@ -14,17 +13,7 @@ class InstalledIconsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(root_.isValid());
-    QProcess install;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DESTDIR"), root_.path());
-    install.setProcessEnvironment(environment);
-    install.start(QStringLiteral(CMAKE_COMMAND_PATH),
-                  {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
-                   QStringLiteral("--prefix"), QStringLiteral("/usr")});
-    QVERIFY2(install.waitForFinished(60000), "cmake --install did not finish");
-    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
-             install.readAllStandardError().constData());
+    QVERIFY2(!root_.isEmpty(), "INSTALL_ROOT must name the root the build was installed into");
   }
 
   void EachSizeRepeatsThePixelsOfTheOriginal_data() {
@@ -34,9 +23,8 @@ class InstalledIconsTest : public QObject {
 
   void EachSizeRepeatsThePixelsOfTheOriginal() {
     QFETCH(int, size);
-    const QString path = QStringLiteral("%1/usr/share/icons/hicolor/%2x%2/apps/morlingo.png")
-                             .arg(root_.path())
-                             .arg(size);
+    const QString path =
+        QStringLiteral("%1/usr/share/icons/hicolor/%2x%2/apps/morlingo.png").arg(root_).arg(size);
     const QImage icon(path);
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
@@ -46,7 +34,7 @@ class InstalledIconsTest : public QObject {
   }
 
  private:
-  QTemporaryDir root_;
+  const QString root_ = qEnvironmentVariable("INSTALL_ROOT");
 };
 
 QTEST_APPLESS_MAIN(InstalledIconsTest)

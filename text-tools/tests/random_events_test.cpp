@@ -246,9 +246,11 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     return morlingo_model::AfterInsertion(box, SplitAtSelection(W(box)), inserted);
   }
 
-  // What pasting `inserted` leaves there; a refused paste beeps.
-  QString AfterPaste(const QString& box, const QString& inserted, Expected& expected) {
-    return morlingo_model::AfterPaste(box, SplitAtSelection(W(box)), inserted, expected.beeps);
+  // What typing, committing or pasting `inserted` leaves there; one that
+  // would overfill the box is refused with a beep.
+  QString AfterUserInsertion(const QString& box, const QString& inserted, Expected& expected) {
+    return morlingo_model::AfterUserInsertion(box, SplitAtSelection(W(box)), inserted,
+                                              expected.beeps);
   }
 
   // The readout that a focus entry into TXTDM opens, and how the test closes
@@ -359,10 +361,10 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
     expected.typed = true;
     if (in_field) {
-      expected.text = AfterInsertion(focus, OnlyDigits(character));
       expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
+      expected.text = AfterUserInsertion(focus, OnlyDigits(character), expected);
     } else if (morlingo_model::IsTextBox(focus)) {
-      expected.text = AfterInsertion(focus, character);
+      expected.text = AfterUserInsertion(focus, character, expected);
     } else if (character == " ") {
       PressButton(focus, expected);
     }
@@ -398,7 +400,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       if (key == Qt::Key_Return) {
         expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
       } else if (key == Qt::Key_V) {
-        expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
+        expected.text = AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
       } else {
         expected.edits = true;
         expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
@@ -414,10 +416,10 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
     expected.typed = true;
     if (focus == "TXTDM") {
-      expected.text = AfterInsertion(focus, OnlyDigits(commit));
       expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
+      expected.text = AfterUserInsertion(focus, OnlyDigits(commit), expected);
     } else if (morlingo_model::IsTextBox(focus)) {
-      expected.text = AfterInsertion(focus, commit);
+      expected.text = AfterUserInsertion(focus, commit, expected);
     }
     act = [commit] {
       QInputMethodEvent event;
@@ -531,11 +533,11 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     if (focus == "TXTDM") {
       // Ctrl+V types a control character, which the field refuses.
       expected.text =
-          by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+          by_menu ? AfterUserInsertion(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
       if (!by_menu) expected.beeps = 1;
       expected.typed = !by_menu;
     } else {
-      expected.text = AfterPaste(focus, WithCrLf(clip), expected);
+      expected.text = AfterUserInsertion(focus, WithCrLf(clip), expected);
     }
     act = [by_menu, this] {
       if (by_menu) {

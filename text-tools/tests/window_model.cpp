@@ -78,9 +78,11 @@ QString AfterInsertion(const QString& box, const Split& split, const QString& in
   return result;
 }
 
-QString AfterPaste(const QString& box, const Split& split, const QString& inserted, int& beeps) {
+QString AfterUserInsertion(const QString& box, const Split& split, const QString& inserted,
+                           int& beeps) {
+  const auto limit = box == "TXTDM" ? forms::kSingleLinePasteLimit : forms::kPasteLimit;
   if (!inserted.isEmpty() &&
-      Characters(split.before + inserted + split.after) > static_cast<int>(forms::kPasteLimit)) {
+      Characters(split.before + inserted + split.after) > static_cast<int>(limit)) {
     ++beeps;
     return split.Whole();
   }

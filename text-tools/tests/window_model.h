@@ -51,10 +51,12 @@ struct Split {
 // The text a typed insertion leaves in `box`: the selection replaced, or
 // nothing changed where Text3's limit refuses it.
 QString AfterInsertion(const QString& box, const Split& split, const QString& inserted);
-// The same for a paste, which the runtime refuses whole, with a beep (one
-// more in `beeps`), where it would leave more than its limit of characters
-// in the box.
-QString AfterPaste(const QString& box, const Split& split, const QString& inserted, int& beeps);
+// The same for what the user types, commits or pastes, which the runtime
+// refuses whole, with a beep (one more in `beeps`), where it would leave more
+// than the box's limit of characters: 32,767 in the single-line TXTDM,
+// 1,048,576 in the multi-line boxes.
+QString AfterUserInsertion(const QString& box, const Split& split, const QString& inserted,
+                           int& beeps);
 
 // Whether a search for `search` finds it in `text1`; an empty search finds
 // the start of any text but the empty one.

@@ -1,5 +1,6 @@
 #pragma once
-// The program's toolkit, its German texts and its application title.
+// The program's toolkit, its German texts, its application title and its
+// desktop entry.
 
 #include <memory>  // std::unique_ptr
 #include <string>
@@ -9,9 +10,18 @@ namespace forms {
 
 class Form;
 
+/// How the desktop knows a program, so that its windows meet its launcher.
+struct DesktopEntry {
+  /// The id of its desktop entry, the file name less ".desktop".
+  std::string id;
+  /// The theme icon its launcher shows, for windows that store no icon of
+  /// their own. Empty: such windows show the window manager's default.
+  std::string theme_icon;
+};
+
 class Application {
  public:
-  Application(int& argc, char** argv, std::u32string_view title);
+  Application(int& argc, char** argv, std::u32string_view title, const DesktopEntry& entry = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

@@ -22,10 +22,15 @@ std::u32string InputBox(std::u32string_view prompt);
 /// Sounds the system's beep.
 void Beep();
 
-/// The most characters a paste or drop may leave in a text box or in the
-/// input box's field. The toolkit's boxes slow down with their length, so a
-/// paste that would leave more is refused whole with a beep; the box and the
-/// clipboard stay as they were. Text set by code is not limited.
+/// The most characters the user may leave in a multi-line text box by
+/// typing, pasting, dropping or an input-method commit. The toolkit's boxes
+/// slow down with their length, so an insertion that would leave more is
+/// refused whole with a beep; the box and the clipboard stay as they were.
+/// Text set by code is not limited and is shown whole.
 inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
+
+/// The same most for a single-line text box and for the input box's field,
+/// which lay out and draw their whole line on every repaint.
+inline constexpr std::size_t kSingleLinePasteLimit = 32767;
 
 }  // namespace forms

@@ -5,10 +5,10 @@
 
 #include <QWidget>
 #include <QtTest>
-
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/forms.h"
 #include "forms/testing/scripted_boxes.h"
@@ -21,6 +21,17 @@ QWidget* WidgetOf(Form& form, std::string_view name);
 QWidget* WindowOf(Form& form);
 /// A form's timer, for changing its settings like any other setting.
 Timer& TimerOf(Form& form, std::string_view name);
+
+/// A control as its window built it from its table row: its name, kind and
+/// TabIndex, and its widget (none for a timer).
+struct ControlInfo {
+  std::string name;
+  Kind kind;
+  std::optional<int> tab_index;
+  QWidget* widget;
+};
+/// Every control of the form, by name.
+std::vector<ControlInfo> ControlsOf(Form& form);
 
 /// Acts on the next real modal box once Qt shows it. A modal box runs its own
 /// event loop, so the test arranges the answer before the box opens and then
