@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "box_service.h"
+#include "x11.h"
 
 namespace forms {
 namespace {
@@ -16,7 +17,20 @@ class OpenBox {
  public:
   OpenBox() : owner_(internal::CurrentBoxOwner()) {
     parent_ = owner_ != nullptr ? owner_->BoxParent() : QApplication::activeWindow();
-    if (owner_ != nullptr) owner_->BoxOpened();
+    if (owner_ == nullptr) return;
+    // Input typed before the box opened belongs to the window: it reaches the
+    // window now and waits for its turn. The toolkit would drop it once the
+    // box blocks the window.
+    internal::AwaitX11EventsBeforeNow(parent_);
+    QCoreApplication::processEvents();
+    // Events posted before the handler began wait for the loop outside it,
+    // which a nested pass does not take.
+    QCoreApplication::sendPostedEvents();
+    if (parent_ == nullptr) {
+      owner_ = nullptr;  // The window went while its input came in.
+      return;
+    }
+    owner_->BoxOpened();
   }
   ~OpenBox() {
     if (owner_ != nullptr && parent_ != nullptr) owner_->BoxClosed();

@@ -4,6 +4,7 @@
 
 #include "box_service.h"
 #include "form_window.h"
+#include "turns.h"
 
 namespace forms {
 namespace {
@@ -103,6 +104,7 @@ void Form::Raise(const std::string& control, Event event) {
   if (!loaded_) return;
   const auto it = handlers_.find({control, event});
   if (it == handlers_.end()) return;
+  internal::Turns::Running running;
   internal::BoxOwnerScope owner(window_.get());
   std::get<Handler>(it->second)();
 }
@@ -111,6 +113,7 @@ bool Form::RaiseCharTyped(const std::string& control, std::int16_t& code) {
   if (!loaded_) return false;
   const auto it = handlers_.find({control, Event::CharTyped});
   if (it == handlers_.end()) return false;
+  internal::Turns::Running running;
   internal::BoxOwnerScope owner(window_.get());
   std::get<CharHandler>(it->second)(code);
   return true;

@@ -12,6 +12,7 @@
 #include "picture_image.h"
 #include "qt_text.h"
 #include "tick_timer.h"
+#include "turns.h"
 #include "x11.h"
 
 namespace forms::internal {
@@ -74,9 +75,11 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
       focus_([this](const std::string& control) {
         if (!form_.HasHandler(control, Event::GotFocus)) return;
         // Runs once the toolkit has finished moving the focus, so that the
-        // handler may open a modal box.
-        QMetaObject::invokeMethod(
-            this, [this, control] { form_.Raise(control, Event::GotFocus); }, Qt::QueuedConnection);
+        // handler may open a modal box; every entry raises its GotFocus, in
+        // its turn.
+        Turns::Get().Later([window = QPointer<FormWindow>(this), control] {
+          if (window != nullptr) window->form_.Raise(control, Event::GotFocus);
+        });
       }),
       keys_(*this) {
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),
@@ -152,7 +155,13 @@ const std::string& FormWindow::FormName() const { return form_.Name(); }
 bool FormWindow::FormLoaded() const { return form_.IsLoaded(); }
 bool FormWindow::KeyPreview() const { return form_.KeyPreview(); }
 
-void FormWindow::Raise(const std::string& control, Event event) { form_.Raise(control, event); }
+void FormWindow::Raise(const std::string& control, Event event) {
+  // A timer that ticks again while its tick waits ticks once.
+  const void* key = event == Event::Timer ? TimerNamed(control) : nullptr;
+  Turns::Get().RunOrWait(key, [window = QPointer<FormWindow>(this), control, event] {
+    if (window != nullptr) window->form_.Raise(control, event);
+  });
+}
 
 void FormWindow::RaiseCharTyped(const std::string& control, std::int16_t& code) {
   form_.RaiseCharTyped(control, code);

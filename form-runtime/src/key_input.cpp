@@ -10,6 +10,7 @@
 #include "own_events.h"
 #include "qt_text.h"
 #include "text_boxes.h"
+#include "turns.h"
 #include "x11.h"
 
 namespace forms::internal {
@@ -39,14 +40,46 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
   auto* receiver = static_cast<QWidget*>(object);
   switch (event->type()) {
     case QEvent::KeyPress:
-      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod:
-      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      return window_.BoxIsOpen();
+      break;
+    default:
+      return false;
+  }
+  // Input sent while one of the window's boxes is open was meant for the
+  // box. Input that comes while a handler runs (typed before its box
+  // opened) or behind held input waits for its turn; the GotFocus that
+  // earlier input caused runs before it.
+  if (window_.BoxIsOpen()) return true;
+  Turns& turns = Turns::Get();
+  if (!turns.Delivering(event)) {
+    if (turns.HandlerRuns() || turns.HoldsInput()) {
+      turns.Hold(receiver, *event);
+      return true;
+    }
+    // Input comes after what the input before it caused. A key or commit
+    // goes where the focus now is, once the window is active again after a
+    // box; a mouse button goes on where it was pressed.
+    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (turns.RunDue() && typing) {
+      if (!window_.isActiveWindow()) {
+        turns.HoldFirst(receiver, *event);
+        return true;
+      }
+      if (Turns::TargetOf(receiver, *event) != receiver) {
+        turns.DeliverNow(receiver, event);
+        return true;
+      }
+    }
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+      return FilterInputMethod(receiver, it->second, static_cast<QInputMethodEvent*>(event));
     default:
       return false;
   }

@@ -4,8 +4,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>  // std::free
 #include <cstring>  // std::strlen
@@ -32,6 +34,42 @@ bool OnX11(const QWidget* window) {
   return QGuiApplication::platformName() == QLatin1String("xcb") &&
          window->testAttribute(Qt::WA_WState_Created);
 }
+
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Ends `loop` once the server reports the change to the mark property.
+class MarkWatch : public QAbstractNativeEventFilter {
+ public:
+  MarkWatch(xcb_window_t window, xcb_atom_t mark, QEventLoop& loop)
+      : window_(window), mark_(mark), loop_(loop) {}
+  bool seen() const { return seen_; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window == window_ && change->atom == mark_) {
+      seen_ = true;
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t mark_;
+  QEventLoop& loop_;
+  bool seen_ = false;
+};
 
 }  // namespace
 
@@ -75,6 +113,28 @@ bool X11DisplayOpens(const char* name) {
   const bool opened = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return opened;
+}
+
+void AwaitX11EventsBeforeNow(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || window == nullptr ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
+    return;
+  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  static const xcb_atom_t mark = Atom(connection, "_FORMS_INPUT_MARK");
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  QEventLoop loop;
+  MarkWatch watch(id, mark, loop);
+  qApp->installNativeEventFilter(&watch);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, mark, XCB_ATOM_STRING, 8, 0, "");
+  xcb_flush(connection);
+  // A server that does not answer holds the box up no longer than this.
+  constexpr int kLongestWaitMs = 1000;
+  QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
+  if (!watch.seen()) loop.exec();
+  qApp->removeNativeEventFilter(&watch);
 }
 
 void ClearTitleOnX11(QWidget* window) {

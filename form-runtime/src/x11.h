@@ -38,6 +38,12 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
 /// Whether an X server answers at the display `name` (null: none named).
 bool X11DisplayOpens(const char* name);
 
+/// Under X11, waits until the toolkit has read every X event that the server
+/// made before now; the caller then processes them. A change to a property
+/// of the window marks the moment: the server reports it after every event
+/// it made before. Does nothing on other platforms.
+void AwaitX11EventsBeforeNow(QWidget* window);
+
 /// Under X11 the toolkit sends the program's name in place of an empty
 /// title; this writes the empty title to the window itself once it exists.
 /// Does nothing on other platforms.

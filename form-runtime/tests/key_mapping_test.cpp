@@ -11,6 +11,7 @@
 using forms::internal::InsertedByKeys;
 using forms::internal::KeyOf;
 using forms::internal::TypedText;
+using forms::internal::TypesWithModifier;
 
 namespace {
 
@@ -103,6 +104,28 @@ class KeyMappingTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, inserted);
     QCOMPARE(Shown(InsertedByKeys(U32(typed))), Shown(U32(inserted)));
+  }
+
+  void modifiersThatTypeNoTextOfTheirOwn_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("without_text");
+    // clang-format off
+    QTest::newRow("plain letter") << int(Qt::NoModifier) << "a" << false;
+    QTest::newRow("Shift") << int(Qt::ShiftModifier) << "A" << false;
+    QTest::newRow("AltGr comes as plain text") << int(Qt::GroupSwitchModifier) << "@" << false;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << "\x01" << true;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << "a" << true;
+    QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << "X" << true;
+    QTest::newRow("Super") << int(Qt::MetaModifier) << "b" << true;
+    QTest::newRow("Alt without text") << int(Qt::AltModifier) << "" << false;
+    // clang-format on
+  }
+  void modifiersThatTypeNoTextOfTheirOwn() {
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, without_text);
+    QCOMPARE(TypesWithModifier(Qt::KeyboardModifiers(modifiers), U32(text)), without_text);
   }
 
   // Every character whose key a handler's changed code can name types that

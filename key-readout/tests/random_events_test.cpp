@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -123,7 +124,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
         {10, &RandomEventsTest::CommitByInputMethod},
         {20, &RandomEventsTest::PressKeyThatTypesNothing},
         {11, &RandomEventsTest::Click},
-        {3,  &RandomEventsTest::Wait},
+        {2,  &RandomEventsTest::TypeBurst},
+        {1,  &RandomEventsTest::Wait},
         {1,  &RandomEventsTest::CloseTheWindow},
     };
     // clang-format on
@@ -210,6 +212,43 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     return {[widget, at] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); },
             {},
             QString(target) == "Command1"};
+  }
+
+  // Characters typed ahead in one burst, all of them posted before the
+  // window handles any; Space, which would end the program midway, is left
+  // out.
+  Planned TypeBurst() {
+    QList<Typed> burst;
+    QStringList named;
+    QString all;
+    for (int i = dice().Between(2, 4); i > 0; --i) {
+      Typed typed = Character(dice());
+      if (typed.text == " ") typed = {QStringLiteral("x"), QStringLiteral("x")};
+      burst << typed;
+      named << typed.named;
+      all += typed.text;
+    }
+    action_ = QStringLiteral("types %1 in one burst").arg(Shown(all));
+    return {[this, burst] {
+              const std::size_t shown = scripted() ? scripted()->Shown().size() : 0;
+              QWidget* target = QApplication::focusWidget();
+              for (const Typed& typed : burst) {
+                const Qt::KeyboardModifiers modifiers =
+                    typed.text != typed.text.toLower() ? Qt::ShiftModifier : Qt::NoModifier;
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                  QCoreApplication::postEvent(
+                      target, new QKeyEvent(type, KeyOf(typed.text), modifiers, typed.text));
+                }
+              }
+              // The characters take their turns one after another; the check
+              // after the step names any box that did not come. Real boxes
+              // are waited for by the plan.
+              if (scripted()) {
+                [[maybe_unused]] const bool all_came = QTest::qWaitFor(
+                    [&] { return scripted()->Shown().size() >= shown + burst.size(); }, 3000);
+              }
+            },
+            named};
   }
 
   Planned Wait() {

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -325,7 +326,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
         {15, &RandomEventsTest::ChooseClick},
         {5,  &RandomEventsTest::PasteByCtrlV},
         {4,  &RandomEventsTest::PasteByMenu},
-        {4,  &RandomEventsTest::Wait},
+        {3,  &RandomEventsTest::PressTabsInOneBurst},
+        {1,  &RandomEventsTest::Wait},
         {1,  &RandomEventsTest::CloseTheWindowNowAndThen},
     };
     // clang-format on
@@ -438,6 +440,58 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     action_ = QStringLiteral("Shift+Tab from %1").arg(before.focus);
     expected.focus = morlingo_model::Neighbour(before.focus, -1);
     act = [] { Key(Qt::Key_Backtab, QString(), Qt::ShiftModifier); };
+    return true;
+  }
+
+  // Tabs typed ahead in one burst, all of them posted before the window
+  // handles any: every entry into the field gets its readout in turn, and
+  // the focus lands where the keys say.
+  bool PressTabsInOneBurst(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    const QString& focus = before.focus;
+    if (morlingo_model::Neighbour(focus, 1) == focus) return false;  // Nothing in the tab order.
+    const bool forward = dice().Chance(0.6);
+    const int count = dice().Between(2, 7);
+    action_ = QStringLiteral("%1 %2 times in one burst from %3")
+                  .arg(forward ? "Tab" : "Shift+Tab")
+                  .arg(count)
+                  .arg(focus);
+    QString at = focus;
+    for (int i = 1; i <= count; ++i) {
+      at = morlingo_model::Neighbour(at, forward ? 1 : -1);
+      // The last entry's readout comes from the rule in Step, unless the
+      // burst also starts in the field.
+      if (at != "TXTDM" || (i == count && focus != "TXTDM")) continue;
+      PlannedBox readout = Readout(before.texts.at("TXTDM"));
+      if (readout.close == Close::CloseWindow) readout.close = Close::Enter;
+      expected.boxes.push_back(readout);
+    }
+    expected.focus = at;
+    const std::size_t readouts = expected.boxes.size() + (at == "TXTDM" && focus != "TXTDM");
+    act = [this, forward, count, at, readouts] {
+      const std::size_t shown = scripted() ? scripted()->Shown().size() : 0;
+      // Each Tab moves the focus once; a box taking the focus and giving it
+      // back moves it twice more.
+      int moves = 0;
+      const QMetaObject::Connection counting =
+          connect(qApp, &QApplication::focusChanged, [&moves] { ++moves; });
+      QWidget* target = QApplication::focusWidget();
+      const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
+      const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+      for (int i = 0; i < count; ++i) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+          QCoreApplication::postEvent(target, new QKeyEvent(type, key, modifiers));
+        }
+      }
+      // The check after the step names a focus that went astray or a
+      // readout that did not come; real boxes are waited for by the plan.
+      [[maybe_unused]] const bool landed = QTest::qWaitFor(
+          [&] {
+            return moves >= count && NameOf(QApplication::focusWidget()) == at &&
+                   (!scripted() || scripted()->Shown().size() >= shown + readouts);
+          },
+          3000);
+      disconnect(counting);
+    };
     return true;
   }
 

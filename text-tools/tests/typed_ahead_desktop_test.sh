@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs Morlingo on the desktop and sends focus keys in one burst with real X
+# input: every entry into the amount field gets its readout, one at a time,
+# and the focus lands where the keys say.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../../tools/desktop-lib.sh
+source "$DESKTOP_LIB"
+
+readouts() { count_titled "Länge auslesen"; }
+other_boxes() { count_titled Morlingo; }
+no_readout() { [[ "$(readouts)" == 0 ]]; }
+gone() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled "Länge auslesen")" != "$1" ]]; }
+
+start_and_activate() {
+  start_program "$1"
+  wait_for "the window Text formatieren" window_titled "Text formatieren"
+  form=$(window_titled "Text formatieren")
+  xdotool windowactivate --sync "$form"
+  wait_for "the window to be active" form_active
+}
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+
+# Sends keys in one burst while the program is held still, so that every key
+# is typed before the first readout opens, however busy the machine: a key
+# typed once a box is open belongs to the box.
+burst() {
+  kill -STOP "$program_pid"
+  xdotool key --delay 0 "$@"
+  kill -CONT "$program_pid"
+}
+
+# Closes the readout that is showing, after checking it stands alone.
+close_readout() {
+  local which=$1 box
+  wait_for "readout $which" window_titled "Länge auslesen"
+  [[ "$(readouts)" == 1 ]] || fail "$(readouts) readouts at once at readout $which"
+  [[ "$(other_boxes)" == 0 ]] || fail "another box beside readout $which"
+  box=$(window_titled "Länge auslesen")
+  xdotool windowactivate --sync "$box"
+  xdotool key Return
+  wait_for "readout $which to close" gone "$box"
+}
+
+# Space clicks the focused button; only "Ende" ends the program.
+expect_focus_on_ende() {
+  xdotool key space
+  wait_for "the program to end: the focus on Ende" program_ended
+}
+
+# Eleven Tabs right after the start enter the amount field twice.
+start_and_activate "$1"
+trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+burst Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+close_readout 1
+close_readout 2
+sleep 1  # A third readout would come within moments; nothing to poll for.
+no_readout || fail "a third readout after eleven Tabs"
+xdotool key shift+Tab  # From the amount field back to "Ende".
+expect_focus_on_ende
+
+# Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
+start_and_activate "$1"
+burst shift+Tab shift+Tab
+close_readout 1
+sleep 1  # A second readout would come within moments; nothing to poll for.
+no_readout || fail "a second readout after two Shift+Tabs"
+expect_focus_on_ende
+echo "morlingo typed-ahead desktop test passed"
