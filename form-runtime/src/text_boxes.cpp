@@ -1,12 +1,12 @@
 #include "text_boxes.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <limits>
 
@@ -59,7 +59,9 @@ void TextEditor::SetSelLength(int length) {
   const int start = SelStart();
   const int no_limit = std::numeric_limits<int>::max();
   const EditorPlace from = WalkEditorText(raw, no_limit, start);
-  const EditorPlace to = WalkEditorText(raw, no_limit, start + std::max(length, 0), from);
+  // A length past the end, however large, ends the selection at the end.
+  const int end = start + std::clamp(length, 0, no_limit - start);
+  const EditorPlace to = WalkEditorText(raw, no_limit, end, from);
   stored_start_ = start;
   stored_length_ = to.runtime - start;
   if (holds_focus_) SetRawSelection(from.index, to.index);
@@ -201,20 +203,29 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
+void MemoBox::contextMenuEvent(QContextMenuEvent* event) {
+  // The toolkit asks the clipboard whether it can paste before the menu
+  // opens, which holds the window for as long as the clipboard's owner takes
+  // to answer; Paste is offered without asking, and asks once chosen.
+  building_menu_ = true;
+  QPlainTextEdit::contextMenuEvent(event);
+  building_menu_ = false;
+}
+
 bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
-  return source != nullptr && source->hasText();
+  if (building_menu_) return true;
+  return TextOf(source).has_value();
 }
 
 void MemoBox::dropEvent(QDropEvent* event) {
   // The toolkit takes every drop with text and leaves the refusal to
   // insertFromMimeData, too late: the drag's source would then delete the
   // text it moved. A refused drop is ignored, so the source keeps it.
-  const QMimeData* data = event->mimeData();
-  if (data != nullptr && data->hasText() && !isReadOnly()) {
+  const std::optional<std::u32string> text = TextOf(event->mimeData());
+  if (text && !isReadOnly()) {
     const bool moved_within = event->dropAction() == Qt::MoveAction &&
                               (event->source() == this || event->source() == viewport());
-    const std::u32string text = FromQString(data->text());
-    if (text.empty() || !AcceptsDrop(text, moved_within)) {
+    if (text->empty() || !AcceptsDrop(*text, moved_within)) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
       QPlainTextEdit::dragLeaveEvent(&leave);
       event->setDropAction(Qt::IgnoreAction);
@@ -227,11 +238,11 @@ void MemoBox::dropEvent(QDropEvent* event) {
 
 void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
-  if (source == nullptr || !source->hasText() || isReadOnly()) return;
-  const std::u32string text = FromQString(source->text());
-  if (text.empty() || !MayInsert(Fill(), text, Insertion::Pasted)) return;
+  if (isReadOnly()) return;
+  const std::optional<std::u32string> text = TextOf(source);
+  if (!text || text->empty() || !MayInsert(Fill(), *text, Insertion::Pasted)) return;
   QTextCursor cursor = textCursor();
-  cursor.insertText(ToEditorText(text));
+  cursor.insertText(ToEditorText(*text));
   setTextCursor(cursor);
 }
 

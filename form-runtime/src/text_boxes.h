@@ -92,6 +92,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void dropEvent(QDropEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -105,6 +106,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
 
  private:
   FocusTracker& focus_;
+  bool building_menu_ = false;  // While the toolkit builds the context menu.
 };
 
 }  // namespace forms::internal

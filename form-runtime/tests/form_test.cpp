@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>  // std::unique_ptr
 #include <stdexcept>
 #include <string>
@@ -704,32 +705,42 @@ class FormTest : public QObject {
     QTest::addColumn<int>("sel_length");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");  // One for each key refused.
     // clang-format off
-    QTest::newRow("fits") << "Text1" << "abcd" << 5 << 4 << 0 << "e" << "abcde";
-    QTest::newRow("one too many") << "Text1" << "abcde" << 5 << 5 << 0 << "f" << "abcde";
-    QTest::newRow("fills up, then refuses") << "Text1" << "abc" << 5 << 3 << 0 << "defg" << "abcde";
-    QTest::newRow("replaces a selection") << "Text1" << "abcde" << 5 << 1 << 2 << "x" << "axde";
-    QTest::newRow("backspace in a full box") << "Text1" << "abcde" << 5 << 5 << 0 << "\b" << "abcd";
+    QTest::newRow("fits") << "Text1" << "abcd" << 5 << 4 << 0 << "e" << "abcde" << 0;
+    QTest::newRow("one too many") << "Text1" << "abcde" << 5 << 5 << 0 << "f" << "abcde" << 1;
+    QTest::newRow("fills up, then refuses") << "Text1" << "abc" << 5 << 3 << 0 << "defg" << "abcde"
+                                            << 2;
+    QTest::newRow("replaces a selection") << "Text1" << "abcde" << 5 << 1 << 2 << "x" << "axde" << 0;
+    QTest::newRow("backspace in a full box") << "Text1" << "abcde" << 5 << 5 << 0 << "\b" << "abcd"
+                                             << 0;
     QTest::newRow("overlong: backspace") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "\b\b"
-                                         << "abcdef";
+                                         << "abcdef" << 0;
     QTest::newRow("overlong: delete") << "Text1" << "abcdefgh" << 5 << 0 << 0 << "\x7f"
-                                      << "bcdefgh";
+                                      << "bcdefgh" << 0;
     QTest::newRow("overlong: typing refused") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "x"
-                                              << "abcdefgh";
+                                              << "abcdefgh" << 1;
     QTest::newRow("overlong: replacing too little") << "Text1" << "abcdefgh" << 5 << 0 << 2 << "x"
-                                                    << "abcdefgh";
+                                                    << "abcdefgh" << 1;
     QTest::newRow("overlong: replacing enough") << "Text1" << "abcdefgh" << 5 << 0 << 4 << "x"
-                                                << "xefgh";
+                                                << "xefgh" << 0;
     QTest::newRow("multi-line: Enter fits") << "Text2" << "abc" << 5 << 3 << 0 << "\r"
-                                            << "abc\r\n";
+                                            << "abc\r\n" << 0;
     QTest::newRow("multi-line: Enter counts two") << "Text2" << "abcd" << 5 << 4 << 0 << "\r"
-                                                  << "abcd";
+                                                  << "abcd" << 1;
     QTest::newRow("multi-line: letters") << "Text2" << "a\r\nb" << 5 << 4 << 0 << "cd"
-                                         << "a\r\nbc";
+                                         << "a\r\nbc" << 1;
     QTest::newRow("multi-line: backspace over a break") << "Text2" << "ab\r\ncd" << 5 << 4 << 0
-                                                        << "\b" << "abcd";
+                                                        << "\b" << "abcd" << 0;
     QTest::newRow("multi-line: Enter over a selection") << "Text2" << "abcde" << 5 << 1 << 2
-                                                        << "\r" << "a\r\nde";
+                                                        << "\r" << "a\r\nde" << 0;
+    QTest::newRow("multi-line: a typed separator counts two")
+        << "Text2" << "abcd" << 5 << 4 << 0 << QString(QChar::LineSeparator) << "abcd" << 1;
+    QTest::newRow("multi-line: a typed separator is a break")
+        << "Text2" << "abc" << 5 << 3 << 0 << QString(QChar::LineSeparator) << "abc\r\n" << 0;
+    QTest::newRow("single-line: a typed separator types nothing")
+        << "Text1" << "ab" << 0 << 2 << 0 << QStringLiteral("\u2028\u2029\uFDD0\uFDD1") << "ab"
+        << 0;
     // clang-format on
   }
   void typingKeepsMaxLength() {
@@ -740,6 +751,7 @@ class FormTest : public QObject {
     QFETCH(int, sel_length);
     QFETCH(QString, keys);
     QFETCH(QString, expected);
+    QFETCH(int, beeps);
     const QByteArray name = box.toLatin1();
     FormTable table = FocusTable();
     Row(table, name.toStdString()).max_length = max_length;
@@ -750,8 +762,10 @@ class FormTest : public QObject {
     QVERIFY(FocusBox(name));
     Box(name).SetSelStart(sel_start);
     Box(name).SetSelLength(sel_length);
+    const int beeps_before = forms::testing::BeepCount();
     Type(keys);
     QCOMPARE(TextOf(name), expected);
+    QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
   }
 
   void tableTextLongerThanMaxLengthShowsWhole_data() {
@@ -786,24 +800,46 @@ class FormTest : public QObject {
     QTest::addColumn<bool>("select_all");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");
+    const QString separators = QStringLiteral("\u2028\u2029\uFDD0\uFDD1");
     // clang-format off
-    QTest::newRow("fits") << "Text1" << "abc" << 5 << false << "xy" << "abcxy";
-    QTest::newRow("refused whole") << "Text1" << "abc" << 5 << false << "xyz" << "abc";
-    QTest::newRow("over a selection") << "Text1" << "abcde" << 5 << true << "xyz" << "xyz";
-    QTest::newRow("multi-line fits") << "Text2" << "abc" << 5 << false << "xy" << "abcxy";
-    QTest::newRow("multi-line refused whole") << "Text2" << "abc" << 5 << false << "xyz" << "abc";
+    QTest::newRow("fits") << "Text1" << "abc" << 5 << false << "xy" << "abcxy" << 0;
+    QTest::newRow("refused whole") << "Text1" << "abc" << 5 << false << "xyz" << "abc" << 1;
+    QTest::newRow("over a selection") << "Text1" << "abcde" << 5 << true << "xyz" << "xyz" << 0;
+    QTest::newRow("multi-line fits") << "Text2" << "abc" << 5 << false << "xy" << "abcxy" << 0;
+    QTest::newRow("multi-line refused whole") << "Text2" << "abc" << 5 << false << "xyz" << "abc"
+                                              << 1;
     QTest::newRow("multi-line break counts two") << "Text2" << "a" << 5 << false << "b\nc"
-                                                 << "ab\r\nc";
-    QTest::newRow("multi-line break too many") << "Text2" << "ab" << 5 << false << "b\nc" << "ab";
-    QTest::newRow("tab counts one") << "Text1" << "a" << 3 << false << "b\tc" << "a";
-    QTest::newRow("tab fits") << "Text1" << "a" << 4 << false << "b\tc" << "ab\tc";
-    QTest::newRow("multi-line tab counts one") << "Text2" << "a" << 3 << false << "b\tc" << "a";
-    QTest::newRow("single-line takes no break") << "Text1" << "a" << 0 << false << "b\r\nc\rd\ne"
-                                                << "abcde";
-    QTest::newRow("single-line break adds nothing") << "Text1" << "a" << 3 << false << "b\nc"
-                                                    << "abc";
+                                                 << "ab\r\nc" << 0;
+    QTest::newRow("multi-line break too many") << "Text2" << "ab" << 5 << false << "b\nc" << "ab"
+                                               << 1;
+    QTest::newRow("tab counts one") << "Text1" << "a" << 3 << false << "b\tc" << "a" << 1;
+    QTest::newRow("tab fits") << "Text1" << "a" << 4 << false << "b\tc" << "ab\tc" << 0;
+    QTest::newRow("multi-line tab counts one") << "Text2" << "a" << 3 << false << "b\tc" << "a"
+                                               << 1;
     QTest::newRow("multi-line CR LF is one break") << "Text2" << "" << 0 << false << "x\r\ny"
-                                                   << "x\r\ny";
+                                                   << "x\r\ny" << 0;
+    QTest::newRow("multi-line separators are breaks") << "Text2" << "" << 0 << false
+                                                      << "a" + separators + "b"
+                                                      << "a\r\n\r\n\r\n\r\nb" << 0;
+    QTest::newRow("multi-line separators count two") << "Text2" << "" << 12 << false
+                                                     << QString(7, QChar::LineSeparator) << ""
+                                                     << 1;
+    QTest::newRow("multi-line paragraph separators count two")
+        << "Text2" << "" << 12 << false << QString(6, QChar::ParagraphSeparator)
+        << "\r\n\r\n\r\n\r\n\r\n\r\n" << 0;
+    QTest::newRow("single-line joins lines with a blank") << "Text1" << "a" << 0 << false
+                                                          << "b\r\nc\rd\ne" << "ab c d e" << 0;
+    QTest::newRow("single-line joins a run of breaks with one blank")
+        << "Text1" << "a" << 0 << false << "b\r\n\r\n" + separators + "c" << "ab c" << 0;
+    QTest::newRow("single-line drops breaks at either end") << "Text1" << "a" << 0 << false
+                                                            << "\r\nb\n" << "ab" << 0;
+    QTest::newRow("single-line joins separators") << "Text1" << "" << 0 << false
+                                                  << "34\u202856" << "34 56" << 0;
+    QTest::newRow("single-line blank counts one") << "Text1" << "a" << 3 << false << "b\nc" << "a"
+                                                  << 1;
+    QTest::newRow("single-line only breaks") << "Text1" << "a" << 0 << false << "\r\n\u2029"
+                                             << "a" << 0;
     // clang-format on
   }
   void pasteKeepsMaxLength() {
@@ -813,6 +849,7 @@ class FormTest : public QObject {
     QFETCH(bool, select_all);
     QFETCH(QString, clipboard);
     QFETCH(QString, expected);
+    QFETCH(int, beeps);
     const QByteArray name = box.toLatin1();
     FormTable table = FocusTable();
     Row(table, name.toStdString()).max_length = max_length;
@@ -823,8 +860,10 @@ class FormTest : public QObject {
     Box(name).SetSelStart(select_all ? 0 : text.size());
     Box(name).SetSelLength(select_all ? text.size() : 0);
     QGuiApplication::clipboard()->setText(clipboard);
+    const int beeps_before = forms::testing::BeepCount();
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(TextOf(name), expected);
+    QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
   }
 
   void dropKeepsMaxLength_data() {
@@ -835,7 +874,7 @@ class FormTest : public QObject {
     // clang-format off
     QTest::newRow("fits") << "Text1" << 4 << "xy" << "abxy";
     QTest::newRow("refused whole") << "Text1" << 3 << "xy" << "ab";
-    QTest::newRow("single-line joins lines") << "Text1" << 0 << "x\r\ny" << "abxy";
+    QTest::newRow("single-line joins lines") << "Text1" << 0 << "x\r\n\u2028y" << "abx y";
     QTest::newRow("multi-line fits") << "Text2" << 6 << "x\ny" << "abx\r\ny";
     QTest::newRow("multi-line refused whole") << "Text2" << 5 << "x\ny" << "ab";
     // clang-format on
@@ -926,6 +965,79 @@ class FormTest : public QObject {
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Box(name).Text().size(), forms::kPasteLimit - 5);
     QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  void separatorsCountTwoAgainstThePasteLimit() {
+    Build();
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox("Text2"));
+    // Each becomes a line break of two characters: twice the limit.
+    const QString separators(static_cast<qsizetype>(forms::kPasteLimit), QChar::ParagraphSeparator);
+    QGuiApplication::clipboard()->setText(separators);
+    const int beeps = forms::testing::BeepCount();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf("Text2"), QString());
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  void everyCharacterPutInComesBackOut_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+  void everyCharacterPutInComesBackOut() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    const std::u32string marked = U"\uFEFFabc";
+    Box(name).SetText(marked);
+    QVERIFY(Box(name).Text() == marked);
+    // What the user sees, too.
+    form_->LabelNamed("Label1").SetCaption(marked);
+    QCOMPARE(qobject_cast<QLabel*>(W("Label1"))->text(), QStringLiteral("\uFEFFabc"));
+    form_->SetCaption(marked);
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("\uFEFFabc"));
+
+    Box(name).SetText(U"");
+    QVERIFY(FocusBox(name));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\uFEFFxy"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf(name), QStringLiteral("\uFEFFxy"));
+  }
+
+  void selectionLengthPastTheEndStopsAtTheEnd_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("single-line") << "Text1" << false;
+    QTest::newRow("single-line, focused") << "Text1" << true;
+    QTest::newRow("multi-line") << "Text2" << false;
+    QTest::newRow("multi-line, focused") << "Text2" << true;
+  }
+  void selectionLengthPastTheEndStopsAtTheEnd() {
+    QFETCH(QString, box);
+    QFETCH(bool, focused);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"Essen und Bier");
+    if (focused) QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(5);
+    Box(name).SetSelLength(std::numeric_limits<int>::max());
+    QCOMPARE(Box(name).SelStart(), 5);
+    QCOMPARE(Box(name).SelLength(), 9);
+    Box(name).SetSelStart(std::numeric_limits<int>::max());
+    Box(name).SetSelLength(std::numeric_limits<int>::max());
+    QCOMPARE(Box(name).SelStart(), 14);
+    QCOMPARE(Box(name).SelLength(), 0);
+  }
+
+  void singleLineBoxJoinsCommittedLines() {
+    Build();
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox("Text1"));
+    Commit(QStringLiteral("Essen\nund\u2029Bier"));
+    QCOMPARE(TextOf("Text1"), QStringLiteral("Essen und Bier"));
   }
 
   void boxesWithoutMaxLengthTakeLongTexts_data() {
@@ -1640,6 +1752,27 @@ class FormTest : public QObject {
     });
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
     QCOMPARE(answer.size(), 40000u);
+  }
+
+  void inputBoxJoinsPastedLinesWithABlank() {
+    Build();
+    std::u32string answer;
+    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Suche:"); }}});
+    QVERIFY(ShowActive());
+    forms::testing::WhenModalBoxShows([](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      if (field == nullptr) {
+        box->close();
+        return;
+      }
+      QGuiApplication::clipboard()->setText(QStringLiteral("Essen\nund"));
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(QChar::LineSeparator),
+                          Qt::NoModifier);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    QVERIFY(answer == U"Essen und");
   }
 
   void inputBoxRefusesPastesOverTheLimitWhole() {

@@ -76,6 +76,13 @@ int Characters(const QString& text) {
   return count;
 }
 
+// Whether a unit ends a line in a text box: CR, LF, the line and paragraph
+// separators and the two marks the toolkit also breaks at.
+bool IsBreak(QChar unit) {
+  return unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
+         unit == QChar::LineSeparator || unit == QChar(0xFDD0) || unit == QChar(0xFDD1);
+}
+
 // A text with every line break, however written, as CR LF: how a text box
 // holds it.
 QString WithCrLf(const QString& text) {
@@ -83,8 +90,7 @@ QString WithCrLf(const QString& text) {
   result.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar unit = text[i];
-    if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
-        unit == QChar::LineSeparator) {
+    if (IsBreak(unit)) {
       result += QStringLiteral("\r\n");
       if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     } else {
@@ -94,10 +100,21 @@ QString WithCrLf(const QString& text) {
   return result;
 }
 
-QString WithoutLineBreaks(QString text) {
-  text.remove(u'\r');
-  text.remove(u'\n');
-  return text;
+// A text as a single-line box takes it: each run of line breaks between two
+// lines one blank, the breaks at either end gone.
+QString Joined(const QString& text) {
+  QString result;
+  bool pending = false;
+  for (QChar unit : text) {
+    if (IsBreak(unit)) {
+      pending = !result.isEmpty();
+    } else {
+      if (pending) result += u' ';
+      pending = false;
+      result += unit;
+    }
+  }
+  return result;
 }
 
 QString OnlyDigits(const QString& text) {
@@ -191,7 +208,7 @@ QString Character(Dice& dice) {
 }
 
 // A text of `characters` characters at most and `bytes` UTF-8 bytes at most,
-// with blanks, tabs and line breaks of every kind.
+// with blanks, tabs, line breaks of every kind and U+FEFF.
 QString Text(Dice& dice, int characters, int bytes = kLargestPaste) {
   QString text;
   int used = 0;
@@ -204,6 +221,11 @@ QString Text(Dice& dice, int characters, int bytes = kLargestPaste) {
       piece = QStringLiteral("\n");
     } else if (kind < 6) {
       piece = QStringLiteral("\r");
+    } else if (kind < 7) {
+      // The other spellings of a line break, and the mark that the toolkit
+      // would take for a byte-order mark at the start of a text.
+      const char16_t others[] = {0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFEFF};
+      piece = QChar(dice.Pick(others));
     } else if (kind < 18) {
       piece = QStringLiteral(" ");
     } else if (kind < 19) {
@@ -373,13 +395,16 @@ class RandomEventsTest : public QObject {
   }
 
   // The text a typed or pasted insertion leaves in the focused box: the
-  // selection replaced, or nothing changed where Text3's limit of 12
-  // characters refuses it.
-  QString AfterInsertion(const QString& box, const QString& inserted) {
+  // selection replaced, or nothing changed, with a beep, where Text3's limit
+  // of 12 characters refuses it.
+  QString AfterInsertion(const QString& box, const QString& inserted, Expected& expected) {
     const Split split = SplitAtSelection(W(box));
     if (inserted.isEmpty()) return split.Whole();
     const QString result = split.before + inserted + split.after;
-    if (box == "Text3" && Characters(result) > 12) return split.Whole();
+    if (box == "Text3" && Characters(result) > 12) {
+      ++expected.beeps;
+      return split.Whole();
+    }
     return result;
   }
 
@@ -392,7 +417,7 @@ class RandomEventsTest : public QObject {
       ++expected.beeps;
       return split.Whole();
     }
-    return AfterInsertion(box, inserted);
+    return AfterInsertion(box, inserted, expected);
   }
 
   // The readout that a focus entry into TXTDM opens, and how the test closes
@@ -418,7 +443,7 @@ class RandomEventsTest : public QObject {
       const int length = dice_->Between(0, 8);
       // Tab moves the focus in the input box rather than typing.
       input.typed =
-          WithoutLineBreaks(
+          Joined(
               QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
                                 std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t');
@@ -464,10 +489,10 @@ class RandomEventsTest : public QObject {
       action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
       expected.typed = true;
       if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(character));
+        expected.text = AfterInsertion(focus, OnlyDigits(character), expected);
         expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
       } else if (in_box) {
-        expected.text = AfterInsertion(focus, character);
+        expected.text = AfterInsertion(focus, character, expected);
       } else if (character == " ") {
         PressButton(focus, expected);
       }
@@ -497,7 +522,7 @@ class RandomEventsTest : public QObject {
         expected.beeps = 1;
       } else if (in_box) {
         if (key == Qt::Key_Return) {
-          expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
+          expected.text = AfterInsertion(focus, QStringLiteral("\r\n"), expected);
         } else if (key == Qt::Key_V) {
           expected.text = AfterPaste(focus, WithCrLf(QApplication::clipboard()->text()), expected);
         } else {
@@ -511,10 +536,10 @@ class RandomEventsTest : public QObject {
       action_ = QStringLiteral("commits %1 by input method in %2").arg(Shown(commit), focus);
       expected.typed = true;
       if (in_field) {
-        expected.text = AfterInsertion(focus, OnlyDigits(commit));
+        expected.text = AfterInsertion(focus, OnlyDigits(commit), expected);
         expected.beeps = Characters(commit) - static_cast<int>(OnlyDigits(commit).size());
       } else if (in_box) {
-        expected.text = AfterInsertion(focus, commit);
+        expected.text = AfterInsertion(focus, commit, expected);
       }
       act = [commit] {
         QInputMethodEvent event;
@@ -556,7 +581,7 @@ class RandomEventsTest : public QObject {
       if (in_field) {
         // Ctrl+V types a control character, which the field refuses.
         expected.text =
-            by_menu ? AfterPaste(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+            by_menu ? AfterPaste(focus, Joined(clip), expected) : before.texts.at(focus);
         if (!by_menu) expected.beeps = 1;
         expected.typed = !by_menu;
       } else {
