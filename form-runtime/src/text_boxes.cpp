@@ -241,9 +241,10 @@ void MemoBox::insertFromMimeData(const QMimeData* source) {
   if (isReadOnly()) return;
   const std::optional<std::u32string> text = TextOf(source);
   if (!text || text->empty() || !MayInsert(Fill(), *text, Insertion::Pasted)) return;
-  QTextCursor cursor = textCursor();
-  cursor.insertText(ToEditorText(*text));
-  setTextCursor(cursor);
+  // Through the box's own cursor: a drop calls this inside an edit block,
+  // where the new text is not laid out yet, and setting the cursor would ask
+  // the layout for its place.
+  insertPlainText(ToEditorText(*text));
 }
 
 void MemoBox::focusInEvent(QFocusEvent* event) {

@@ -905,6 +905,26 @@ class FormTest : public QObject {
     QCOMPARE(TextOf(name), expected);
   }
 
+  void dropOntoABoxWithoutTheFocusGoesIn() {
+    Build();
+    QVERIFY(ShowActive());
+    Box("Text2").SetText(U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
+    QVERIFY(FocusBox("Text1"));
+    QMimeData data;
+    data.setText(QStringLiteral("Brot "));
+    QWidget* target = Memo("Text2")->viewport();
+    const QPoint at(49, 12);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(TextOf("Text2").size(), 78);
+    QVERIFY(TextOf("Text2").contains(QStringLiteral("Brot ")));
+    QCOMPARE(Focused(), W("Text1"));
+  }
+
   void pasteWithoutTextChangesNothing_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("image");
