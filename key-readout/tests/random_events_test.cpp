@@ -205,6 +205,8 @@ class RandomEventsTest : public QObject {
         event.setCommitString(commit);
         QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
       };
+    } else if (kind < 70) {
+      ChooseModifiedKey(named, act);
     } else if (kind < 85) {
       // Keys that type nothing.
       const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Delete,   Qt::Key_Left,
@@ -238,9 +240,39 @@ class RandomEventsTest : public QObject {
     }
     forms::testing::FatalFailurePlace() = Where("the step").left(200);
     if (trace_) std::printf("%s\n", forms::testing::FatalFailurePlace().constData());
+    const int beeps = forms::testing::BeepCount();
     Perform(named, act);
     if (QTest::currentTestFailed()) return;
+    FORMS_CHECK_EQUAL(forms::testing::BeepCount() - beeps, 0, "beeps");
     Check(named, ends);
+  }
+
+  // Alt, Super or Alt+Shift with a letter or a digit types nothing, so no box
+  // shows; AltGr types its character as plain text, which the box names.
+  void ChooseModifiedKey(QStringList& named, std::function<void()>& act) {
+    if (dice_->Chance(0.25)) {
+      const Typed altgr[] = {{"@", "@"}, {"€", "€"}, {"{", "{"}, {"µ", "µ"}, {"ł", "?"}};
+      const Typed& typed = dice_->Pick(altgr);
+      action_ = QStringLiteral("types %1 with AltGr").arg(Shown(typed.text));
+      named << typed.named;
+      act = [typed] {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, typed.text,
+                            Qt::GroupSwitchModifier);
+      };
+      return;
+    }
+    const Qt::KeyboardModifiers ways[] = {Qt::AltModifier, Qt::MetaModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::KeyboardModifiers modifiers = dice_->Pick(ways);
+    const bool digit = dice_->Chance(0.3);
+    const int which = digit ? dice_->Between(0, 9) : dice_->Between(0, 25);
+    const Qt::Key key = Qt::Key((digit ? Qt::Key_0 : Qt::Key_A) + which);
+    QString text(QChar(static_cast<char16_t>((digit ? u'0' : u'a') + which)));
+    if (!digit && (modifiers & Qt::ShiftModifier)) text = text.toUpper();
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    act = [key, text, modifiers] {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
+    };
   }
 
   void Perform(const QStringList& named, const std::function<void()>& act) {

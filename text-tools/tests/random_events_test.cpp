@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -301,6 +302,10 @@ class RandomEventsTest : public QObject {
     bool ends = false;
     std::vector<PlannedBox> boxes;
     std::optional<QString> search;  // The text searched for, once the input box closed.
+    // A box without the focus that a drop goes to, and what it takes in; an
+    // empty text where it takes nothing.
+    std::optional<QString> drop_target;
+    QString dropped;
   };
 
   // The window as a step finds it.
@@ -446,7 +451,8 @@ class RandomEventsTest : public QObject {
           Joined(
               QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
                                 std::min<qsizetype>(length, characters.size() - start)))
-              .remove(u'\t');
+              .remove(u'\t')
+              .remove(QChar(0xFEFF));  // Not a character that a key types.
     } else {
       input.typed = Line(*dice_, dice_->Between(0, 6));
     }
@@ -480,13 +486,20 @@ class RandomEventsTest : public QObject {
     const bool in_box = IsTextBox(focus);
     const int kind = dice_->Between(0, 99);
 
-    if (kind < 26) {
+    if (kind < 26 && dice_->Chance(0.15)) {
+      ChooseModifiedKey(focus, act);
+    } else if (kind < 26) {
       // The field gets many digits, and the characters on either side of them.
       const char* const bounds[] = {"/", "0", "9", ":"};
       QString character = Character(*dice_);
       if (in_field && dice_->Chance(0.5)) character = QChar(u'0' + dice_->Between(0, 9));
       if (in_field && dice_->Chance(0.2)) character = QString::fromLatin1(dice_->Pick(bounds));
-      action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
+      // AltGr types its characters as plain text.
+      const char* const altgr[] = {"@", "€", "{", "µ", "|", "ł"};
+      const bool by_altgr = dice_->Chance(0.1);
+      if (by_altgr) character = QString::fromUtf8(dice_->Pick(altgr));
+      action_ = QStringLiteral("types %1 in %2%3")
+                    .arg(Shown(character), focus, by_altgr ? " with AltGr" : "");
       expected.typed = true;
       if (in_field) {
         expected.text = AfterInsertion(focus, OnlyDigits(character), expected);
@@ -496,10 +509,11 @@ class RandomEventsTest : public QObject {
       } else if (character == " ") {
         PressButton(focus, expected);
       }
-      act = [character] {
+      act = [character, by_altgr] {
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
         if (character != character.toLower()) modifiers = Qt::ShiftModifier;
-        Key(KeyOf(character), character, modifiers);
+        if (by_altgr) modifiers = Qt::GroupSwitchModifier;
+        Key(by_altgr ? Qt::Key_unknown : KeyOf(character), character, modifiers);
       };
     } else if (kind < 34) {
       // Keys that type a control character.
@@ -570,6 +584,8 @@ class RandomEventsTest : public QObject {
       act = [key, modifiers] { Key(key, QString(), modifiers); };
     } else if (kind < 86) {
       ChooseClick(before, expected, act);
+    } else if (kind < 95 && dice_->Chance(0.2)) {
+      ChooseDrop(focus, expected, act);
     } else if (kind < 95) {
       if (!in_box) return;  // A paste needs a text box with the focus.
       const QString clip = PasteText(*dice_);
@@ -614,6 +630,73 @@ class RandomEventsTest : public QObject {
     Perform(expected, act);
     if (QTest::currentTestFailed()) return;
     Check(before, expected);
+  }
+
+  // Alt, Super or Alt+Shift with a letter or a digit: the key types nothing
+  // into any control, and nothing beeps.
+  void ChooseModifiedKey(const QString& focus, std::function<void()>& act) {
+    const Qt::KeyboardModifiers ways[] = {Qt::AltModifier, Qt::MetaModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::KeyboardModifiers modifiers = dice_->Pick(ways);
+    const bool digit = dice_->Chance(0.3);
+    const int which = digit ? dice_->Between(0, 9) : dice_->Between(0, 25);
+    const Qt::Key key = Qt::Key((digit ? Qt::Key_0 : Qt::Key_A) + which);
+    QString text(QChar(static_cast<char16_t>((digit ? u'0' : u'a') + which)));
+    if (!digit && (modifiers & Qt::ShiftModifier)) text = text.toUpper();
+    action_ = QStringLiteral("presses %1 in %2")
+                  .arg(QKeySequence(key | modifiers).toString(), focus);
+    act = [key, text, modifiers] { Key(key, text, modifiers); };
+  }
+
+  // A drop of random text from another program onto a text box that does not
+  // hold the focus: taken whole where it fits, else refused with a beep.
+  void ChooseDrop(const QString& focus, Expected& expected, std::function<void()>& act) {
+    QString target;
+    do {
+      target = dice_->Pick(kTextBoxes);
+    } while (target == focus);
+    const QString text = Text(*dice_, dice_->Between(1, dice_->Chance(0.1) ? 2000 : 20));
+    const bool multi_line = target != "TXTDM";
+    const QString taken = multi_line ? WithCrLf(text) : Joined(text);
+    QWidget* widget = ClickTarget(W(target));
+    const QPoint at(dice_->Between(1, std::max(1, widget->width() - 2)),
+                    dice_->Between(1, std::max(1, widget->height() - 2)));
+    action_ = QStringLiteral("drops %1 onto %2 at %3,%4 from %5")
+                  .arg(Shown(text), target)
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(focus);
+    expected.drop_target = target;
+    const QString was = ShownText(W(target));
+    if (!taken.isEmpty() && target == "Text3" && Characters(was) + Characters(taken) > 12) {
+      ++expected.beeps;
+    } else {
+      expected.dropped = taken;
+    }
+    act = [widget, at, text] {
+      QMimeData data;
+      data.setText(text);
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &move);
+      QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &drop);
+    };
+  }
+
+  // Whether `is` is `was` with `inserted` put in at one place.
+  static bool InsertedWhole(const QString& was, const QString& is, const QString& inserted) {
+    if (is.size() != was.size() + inserted.size()) return false;
+    qsizetype prefix = 0;
+    while (prefix < was.size() && is[prefix] == was[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < was.size() && is[is.size() - 1 - suffix] == was[was.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    if (prefix + suffix < was.size()) return false;
+    const qsizetype at = was.size() - suffix;
+    return is.mid(at, inserted.size()) == inserted || is.mid(prefix, inserted.size()) == inserted;
   }
 
   // A press of the button holding the focus: a search, or the end.
@@ -852,6 +935,14 @@ class RandomEventsTest : public QObject {
     for (const char* name : kTextBoxes) {
       const QString& was = before.texts.at(name);
       const QString& is = after.texts.at(name);
+      if (name == expected.drop_target) {
+        // A drop moves the text under a stored search hit.
+        if (name == QStringLiteral("Text1") && !expected.dropped.isEmpty()) pending_hit_.reset();
+        FORMS_CHECK(InsertedWhole(was, is, expected.dropped),
+                    QStringLiteral("%1 after the drop: %2, was %3, should take %4")
+                        .arg(name, Shown(is), Shown(was), Shown(expected.dropped)));
+        continue;
+      }
       if (name != before.focus) {
         FORMS_CHECK_EQUAL(is, was, QStringLiteral("the text of %1, which had no focus").arg(name));
         continue;
