@@ -908,7 +908,8 @@ class FormTest : public QObject {
   void dropOntoABoxWithoutTheFocusGoesIn() {
     Build();
     QVERIFY(ShowActive());
-    Box("Text2").SetText(U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
+    Box("Text2").SetText(
+        U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
     QVERIFY(FocusBox("Text1"));
     QMimeData data;
     data.setText(QStringLiteral("Brot "));

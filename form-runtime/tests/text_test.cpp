@@ -3,10 +3,10 @@
 
 #include "forms/text.h"
 
-#include <QtTest>
 #include <sys/mman.h>  // memfd_create, mmap
 #include <unistd.h>    // ftruncate
 
+#include <QtTest>
 #include <algorithm>  // std::fill_n
 #include <cstdint>
 #include <random>
@@ -123,8 +123,8 @@ class TextTest : public QObject {
     QTest::addColumn<qint64>("length");
     QTest::newRow("empty") << std::u32string() << true << qint64{0};
     QTest::newRow("letters") << std::u32string(U"abc") << false << qint64{3};
-    QTest::newRow("outside the BMP counts one") << std::u32string(U"a\U0001F600") << false
-                                                << qint64{2};
+    QTest::newRow("outside the BMP counts one")
+        << std::u32string(U"a\U0001F600") << false << qint64{2};
     QTest::newRow("CR LF counts two") << std::u32string(U"a\r\nb") << true << qint64{4};
     QTest::newRow("lone CR counts two") << std::u32string(U"\r") << true << qint64{2};
     QTest::newRow("lone LF counts two") << std::u32string(U"\n") << true << qint64{2};
@@ -134,12 +134,12 @@ class TextTest : public QObject {
         << std::u32string(U"\u2028\u2029\uFDD0\uFDD1") << true << qint64{8};
     QTest::newRow("other controls count one")
         << std::u32string(U"\t\x01\v\f\u0085\x1c") << true << qint64{6};
-    QTest::newRow("single line joins with a blank") << std::u32string(U"a\r\nb\u2028c") << false
-                                                    << qint64{5};
+    QTest::newRow("single line joins with a blank")
+        << std::u32string(U"a\r\nb\u2028c") << false << qint64{5};
     QTest::newRow("single line: a run of breaks is one blank")
         << std::u32string(U"a\r\n\n\u2029b") << false << qint64{3};
-    QTest::newRow("single line: breaks at either end go") << std::u32string(U"\na\r\n") << false
-                                                          << qint64{1};
+    QTest::newRow("single line: breaks at either end go")
+        << std::u32string(U"\na\r\n") << false << qint64{1};
   }
   void insertedLength() {
     QFETCH(std::u32string, text);
@@ -166,8 +166,8 @@ class TextTest : public QObject {
     QVERIFY(whole != MAP_FAILED);
     bool mapped = true;
     for (std::size_t at = 0; at < kBytes && mapped; at += kPiece) {
-      mapped = mmap(whole + at, kPiece, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, piece, 0) !=
-               MAP_FAILED;
+      mapped = mmap(whole + at, kPiece, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, piece,
+                    0) != MAP_FAILED;
     }
     close(piece);
     const std::u32string_view breaks(reinterpret_cast<const char32_t*>(whole), kBreaks);
@@ -203,17 +203,16 @@ class TextTest : public QObject {
     QTest::newRow("LF") << std::u32string(U"Essen\nund") << std::u32string(U"Essen und");
     QTest::newRow("CR LF is one blank") << std::u32string(U"a\r\nb") << std::u32string(U"a b");
     QTest::newRow("each break between lines")
-        << std::u32string(U"a\rb\u2028c\u2029d\uFDD0e\uFDD1f")
-        << std::u32string(U"a b c d e f");
-    QTest::newRow("a run is one blank") << std::u32string(U"a\r\n\r\n\n\u2029b")
-                                        << std::u32string(U"a b");
-    QTest::newRow("blanks beside a break stay") << std::u32string(U"a \n b")
-                                                << std::u32string(U"a   b");
-    QTest::newRow("breaks at either end go") << std::u32string(U"\r\na\nb\r\n\n")
-                                             << std::u32string(U"a b");
+        << std::u32string(U"a\rb\u2028c\u2029d\uFDD0e\uFDD1f") << std::u32string(U"a b c d e f");
+    QTest::newRow("a run is one blank")
+        << std::u32string(U"a\r\n\r\n\n\u2029b") << std::u32string(U"a b");
+    QTest::newRow("blanks beside a break stay")
+        << std::u32string(U"a \n b") << std::u32string(U"a   b");
+    QTest::newRow("breaks at either end go")
+        << std::u32string(U"\r\na\nb\r\n\n") << std::u32string(U"a b");
     QTest::newRow("only breaks") << std::u32string(U"\n\r\n") << std::u32string();
-    QTest::newRow("other controls stay") << std::u32string(U"a\vb\fc\u0085d")
-                                         << std::u32string(U"a\vb\fc\u0085d");
+    QTest::newRow("other controls stay")
+        << std::u32string(U"a\vb\fc\u0085d") << std::u32string(U"a\vb\fc\u0085d");
   }
   void joinedLines() {
     QFETCH(std::u32string, text);

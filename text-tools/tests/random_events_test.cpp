@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <algorithm>  // std::max, std::min
 #include <cstdio>
 #include <deque>
@@ -448,9 +447,8 @@ class RandomEventsTest : public QObject {
       const int length = dice_->Between(0, 8);
       // Tab moves the focus in the input box rather than typing.
       input.typed =
-          Joined(
-              QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
-                                std::min<qsizetype>(length, characters.size() - start)))
+          Joined(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
+                                   std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t')
               .remove(QChar(0xFEFF));  // Not a character that a key types.
     } else {
@@ -643,8 +641,8 @@ class RandomEventsTest : public QObject {
     const Qt::Key key = Qt::Key((digit ? Qt::Key_0 : Qt::Key_A) + which);
     QString text(QChar(static_cast<char16_t>((digit ? u'0' : u'a') + which)));
     if (!digit && (modifiers & Qt::ShiftModifier)) text = text.toUpper();
-    action_ = QStringLiteral("presses %1 in %2")
-                  .arg(QKeySequence(key | modifiers).toString(), focus);
+    action_ =
+        QStringLiteral("presses %1 in %2").arg(QKeySequence(key | modifiers).toString(), focus);
     act = [key, text, modifiers] { Key(key, text, modifiers); };
   }
 
