@@ -1,20 +1,21 @@
 #include "insertion_check.h"
 
+#include <cstdint>  // std::int64_t
+
 #include "forms/boxes.h"
 #include "forms/text.h"
 
 namespace forms::internal {
 
 bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how) {
-  const int length = InsertedLength(inserted, box.multi_line);
+  const std::int64_t length = InsertedLength(inserted, box.multi_line);
   const std::size_t most = box.multi_line ? kPasteLimit : kSingleLinePasteLimit;
-  if (!AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most))) {
-    Beep();
-    return false;
+  if (AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most)) &&
+      AcceptsInsertion(box.length, box.selected, length, box.max_length)) {
+    return true;
   }
-  const bool fits = AcceptsInsertion(box.length, box.selected, length, box.max_length);
-  if (!fits && how == Insertion::Dropped) Beep();
-  return fits;
+  Beep();
+  return false;
 }
 
 }  // namespace forms::internal

@@ -1,7 +1,8 @@
 #pragma once
 // Where MaxLength and the paste limit are checked: every insertion into a
 // text box or into the input box's field, typed, committed by an input
-// method, pasted or dropped, passes this one check before it goes in.
+// method, pasted or dropped, passes this one check before it goes in, and
+// every refusal beeps.
 
 #include <string_view>
 
@@ -16,12 +17,13 @@ struct BoxFill {
 };
 
 enum class Insertion {
-  Typed,   // Keys and input-method commits: MaxLength alone.
-  Pasted,   // Pastes: the paste limit too, refused with a beep.
-  Dropped,  // Drops: as pastes, and a refusal by MaxLength beeps too.
+  Typed,    // Keys and input-method commits: MaxLength alone.
+  Pasted,   // Pastes: the paste limit too.
+  Dropped,  // Drops: as pastes.
 };
 
-/// Whether `inserted` may go into the box in place of its selection.
+/// Whether `inserted` may go into the box in place of its selection; beeps
+/// when it may not. The text is counted as the box will hold it.
 bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how);
 
 }  // namespace forms::internal

@@ -3,11 +3,14 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
+#include <algorithm>  // std::any_of
 
 #include "forms/text.h"
 #include "key_mapping.h"
@@ -17,16 +20,21 @@
 namespace forms::internal {
 namespace {
 
-// A single-line box takes no line break: pasted or dropped lines are joined.
-std::u32string WithoutLineBreaks(std::u32string text) {
-  std::erase_if(text, [](char32_t c) { return c == kCr || c == kLf; });
-  return text;
+std::u32string ClipboardText(QClipboard::Mode mode) {
+  return TextOf(QGuiApplication::clipboard()->mimeData(mode)).value_or(std::u32string());
 }
 
-std::u32string ClipboardText(QClipboard::Mode mode) {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-  if (data == nullptr || !data->hasText()) return {};
-  return FromQString(data->text());
+bool HasLineBreak(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar unit) { return IsLineBreak(unit.unicode()); });
+}
+
+QString Shortcut(QKeySequence::StandardKey key) {
+  if (key == QKeySequence::UnknownKey ||
+      !QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+    return QString();
+  }
+  return u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
 }
 
 }  // namespace
@@ -36,10 +44,16 @@ LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
   switch (event->type()) {
-    case QEvent::KeyPress:
-      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
-      Paste(QClipboard::Clipboard);
-      return true;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
+        return true;
+      }
+      return TakeTypedBreak(key);
+    }
+    case QEvent::InputMethod:
+      return TakeCommittedBreaks(static_cast<QInputMethodEvent*>(event));
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
           !QGuiApplication::clipboard()->supportsSelection()) {
@@ -58,34 +72,81 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
   }
 }
 
+bool LinePaste::TakeTypedBreak(QKeyEvent* event) {
+  // The toolkit's box would take a typed line or paragraph separator as it
+  // is; like Enter, it types nothing here.
+  if (!HasLineBreak(event->text())) return false;
+  QKeyEvent bare(event->type(), event->key(), event->modifiers(), QString(), event->isAutoRepeat(),
+                 event->count());
+  SendOwnEvent(box_, &bare);
+  event->setAccepted(bare.isAccepted());
+  return true;
+}
+
+bool LinePaste::TakeCommittedBreaks(QInputMethodEvent* event) {
+  if (!HasLineBreak(event->commitString())) return false;
+  QInputMethodEvent joined(event->preeditString(), event->attributes());
+  joined.setCommitString(ToQString(JoinedLines(FromQString(event->commitString()))),
+                         event->replacementStart(), event->replacementLength());
+  SendOwnEvent(box_, &joined);
+  return true;
+}
+
 void LinePaste::Paste(QClipboard::Mode mode) {
   if (box_->isReadOnly()) return;
-  const std::u32string text = WithoutLineBreaks(ClipboardText(mode));
+  const std::u32string text = JoinedLines(ClipboardText(mode));
   if (text.empty() || !MayInsert(fill_(), text, Insertion::Pasted)) return;
   box_->insert(ToQString(text));
 }
 
 void LinePaste::ShowContextMenu(const QContextMenuEvent& event) {
-  QMenu* menu = box_->createStandardContextMenu();
+  // The toolkit's own menu asks the clipboard for its text before it opens,
+  // which holds the window for as long as the clipboard's owner takes to
+  // answer, and its paste goes past the check. This menu has the same
+  // actions and asks nothing until Paste is chosen.
+  auto* menu = new QMenu(box_);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  // The toolkit's paste action goes past the check; it is found by its
-  // text, as the menu names none of its actions.
-  for (QAction* action : menu->actions()) {
-    if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
-      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-      QObject::connect(action, &QAction::triggered, box_, [this] { Paste(QClipboard::Clipboard); });
-    }
+  const bool editable = !box_->isReadOnly();
+  const bool selected = box_->hasSelectedText();
+  const bool shown_as_typed = box_->echoMode() == QLineEdit::Normal;
+  const auto add = [&](const QString& text, QKeySequence::StandardKey key, const char* icon,
+                       bool enabled, auto slot) {
+    QAction* action = menu->addAction(text + Shortcut(key));
+    action->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, box_, slot);
+  };
+  if (editable) {
+    add(QLineEdit::tr("&Undo"), QKeySequence::Undo, "edit-undo", box_->isUndoAvailable(),
+        [this] { box_->undo(); });
+    add(QLineEdit::tr("&Redo"), QKeySequence::Redo, "edit-redo", box_->isRedoAvailable(),
+        [this] { box_->redo(); });
+    menu->addSeparator();
+    add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, "edit-cut", selected && shown_as_typed,
+        [this] { box_->cut(); });
   }
+  add(QLineEdit::tr("&Copy"), QKeySequence::Copy, "edit-copy", selected && shown_as_typed,
+      [this] { box_->copy(); });
+  if (editable) {
+    add(QLineEdit::tr("&Paste"), QKeySequence::Paste, "edit-paste", true,
+        [this] { Paste(QClipboard::Clipboard); });
+    add(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, "edit-delete", selected,
+        [this] { box_->del(); });
+  }
+  menu->addSeparator();
+  const bool all_selected = box_->selectedText().size() == box_->text().size();
+  add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, "edit-select-all",
+      !box_->text().isEmpty() && !all_selected, [this] { box_->selectAll(); });
   menu->popup(event.globalPos());
 }
 
 void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver) {
-  if (event->mimeData() == nullptr || !event->mimeData()->hasText()) {
+  const std::optional<std::u32string> dropped = TextOf(event->mimeData());
+  if (!dropped) {
     event->ignore();
     return;
   }
-  const std::u32string dropped = FromQString(event->mimeData()->text());
-  const std::u32string text = WithoutLineBreaks(dropped);
+  const std::u32string text = JoinedLines(*dropped);
   // Text dropped from elsewhere replaces nothing; text moved inside the box
   // leaves its old place first.
   BoxFill fill = fill_();
@@ -94,7 +155,7 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
     event->ignore();
     return;
   }
-  if (text == dropped) {
+  if (text == *dropped) {
     deliver(event);
     return;
   }

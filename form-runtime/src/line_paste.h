@@ -1,9 +1,9 @@
 #pragma once
 // Every way of pasting into a single-line toolkit box: the paste keys, the
 // middle button, the context menu's paste and dropping. Pasted or dropped
-// lines are joined, and the insertion check decides whether the text goes
-// in. A single-line text box takes these in its own event handling, after
-// every event filter, so that the key path has seen a paste key first; the
+// lines are joined with a blank, a typed line break types nothing, and the
+// insertion check decides whether the text goes in. A single-line text box takes these in its own
+// event handling, after every event filter, so that the key path has seen a paste key first; the
 // input box's field, which has no key path, takes them through a filter.
 
 #include <QClipboard>
@@ -15,6 +15,8 @@
 class QContextMenuEvent;
 class QDropEvent;
 class QEvent;
+class QInputMethodEvent;
+class QKeyEvent;
 class QLineEdit;
 
 namespace forms::internal {
@@ -29,6 +31,8 @@ class LinePaste {
   bool Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver);
 
  private:
+  bool TakeTypedBreak(QKeyEvent* event);
+  bool TakeCommittedBreaks(QInputMethodEvent* event);
   void Paste(QClipboard::Mode mode);
   void ShowContextMenu(const QContextMenuEvent& event);
   void Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver);

@@ -1,5 +1,6 @@
 #include "qt_text.h"
 
+#include <QMimeData>
 #include <algorithm>  // std::copy, std::max, std::min
 #include <bit>        // std::countr_zero
 #include <limits>
@@ -71,7 +72,24 @@ const char16_t* UnitsOf(const QString& text) {
 }  // namespace
 
 QString ToQString(std::u32string_view text) {
-  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+  // By hand rather than QString::fromUcs4, which drops a leading U+FEFF as a
+  // byte-order mark. A lone surrogate stays the unit it was read from, so
+  // that every text read from the toolkit goes back unchanged.
+  qsizetype units = 0;
+  for (char32_t c : text) units += QChar::requiresSurrogates(c) && c <= 0x10FFFF ? 2 : 1;
+  QString result(units, Qt::Uninitialized);
+  QChar* out = result.data();
+  for (char32_t c : text) {
+    if (c > 0x10FFFF) {
+      *out++ = QChar::ReplacementCharacter;
+    } else if (QChar::requiresSurrogates(c)) {
+      *out++ = QChar(QChar::highSurrogate(c));
+      *out++ = QChar(QChar::lowSurrogate(c));
+    } else {
+      *out++ = QChar(static_cast<char16_t>(c));
+    }
+  }
+  return result;
 }
 
 std::u32string FromQString(const QString& text) {
@@ -87,6 +105,11 @@ std::u32string FromQString(const QString& text) {
     }
   }
   return result;
+}
+
+std::optional<std::u32string> TextOf(const QMimeData* data) {
+  if (data == nullptr || data->formats().isEmpty() || !data->hasText()) return std::nullopt;
+  return FromQString(data->text());
 }
 
 bool IsEditorBreak(QChar unit) {

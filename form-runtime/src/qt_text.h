@@ -4,13 +4,22 @@
 // The toolkit counts UTF-16 units and keeps a line break as one unit.
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
+
+class QMimeData;
 
 namespace forms::internal {
 
 QString ToQString(std::u32string_view text);
 std::u32string FromQString(const QString& text);
+
+/// The text of a clipboard's or a drag's data, if it has any. Asks the data's
+/// owner once for its formats, which the toolkit then keeps: an owner that
+/// never answers holds the caller for one wait, not for one each time a
+/// format is looked up.
+std::optional<std::u32string> TextOf(const QMimeData* data);
 
 /// Whether a toolkit text box character is a line break: the paragraph and
 /// line separators of a multi-line box, or LF.

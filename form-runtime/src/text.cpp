@@ -15,18 +15,34 @@ constexpr std::array<char32_t, 32> kWindows1252High = {
 };
 
 // Calls `on_break` for each line break and `on_character` for every other
-// character, reading CR LF, a lone CR and a lone LF each as one break.
+// character, reading CR LF and each single break character as one break.
 template <typename OnCharacter, typename OnBreak>
 void ForEachLine(std::u32string_view text, OnCharacter on_character, OnBreak on_break) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kCr) {
-      if (i + 1 < text.size() && text[i + 1] == kLf) ++i;
-      on_break();
-    } else if (text[i] == kLf) {
+    if (IsLineBreak(text[i])) {
+      if (text[i] == kCr && i + 1 < text.size() && text[i + 1] == kLf) ++i;
       on_break();
     } else {
       on_character(text[i]);
     }
+  }
+}
+
+// Calls `on_character` for each character of the joined lines, `on_join` for
+// each run of breaks between two lines.
+template <typename OnCharacter, typename OnJoin>
+void ForEachJoined(std::u32string_view text, OnCharacter on_character, OnJoin on_join) {
+  bool line_before = false;
+  bool break_pending = false;
+  for (char32_t c : text) {
+    if (IsLineBreak(c)) {
+      break_pending = line_before;
+      continue;
+    }
+    if (break_pending) on_join();
+    break_pending = false;
+    line_before = true;
+    on_character(c);
   }
 }
 
@@ -49,28 +65,53 @@ std::int16_t Windows1252Code(char32_t character) {
 
 int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
-int InsertedLength(std::u32string_view text, bool multi_line) {
-  int length = 0;
-  ForEachLine(text, [&](char32_t) { ++length; }, [&] { length += multi_line ? 2 : 0; });
+bool IsLineBreak(char32_t character) {
+  return character == kCr || character == kLf || character == U'\u2028' || character == U'\u2029' ||
+         character == U'\uFDD0' || character == U'\uFDD1';
+}
+
+std::int64_t InsertedLength(std::u32string_view text, bool multi_line) {
+  std::int64_t length = 0;
+  if (multi_line) {
+    // A break counts two, and the LF of a CR LF pair nothing more.
+    char32_t previous = 0;
+    for (char32_t c : text) {
+      length += !IsLineBreak(c) ? 1 : c == kLf && previous == kCr ? 0 : 2;
+      previous = c;
+    }
+  } else {
+    ForEachJoined(
+        text, [&](char32_t) { ++length; }, [&] { ++length; });
+  }
   return length;
 }
 
-bool AcceptsInsertion(int length, int selected, int inserted, int max_length) {
+bool AcceptsInsertion(int length, int selected, std::int64_t inserted, int max_length) {
   if (inserted == 0 || max_length <= 0) return true;
-  return static_cast<long long>(length) - selected + inserted <= max_length;
+  return std::int64_t{length} - selected + inserted <= max_length;
+}
+
+std::u32string JoinedLines(std::u32string_view text) {
+  std::u32string line;
+  line.reserve(text.size());
+  ForEachJoined(
+      text, [&](char32_t c) { line.push_back(c); }, [&] { line.push_back(U' '); });
+  return line;
 }
 
 std::u32string DisplayLines(std::u32string_view text) {
   std::u32string lines;
   lines.reserve(text.size());
-  ForEachLine(text, [&](char32_t c) { lines.push_back(c); }, [&] { lines.push_back(kLf); });
+  ForEachLine(
+      text, [&](char32_t c) { lines.push_back(c); }, [&] { lines.push_back(kLf); });
   return lines;
 }
 
 std::u32string TextBoxLines(std::u32string_view text) {
   std::u32string lines;
   lines.reserve(text.size());
-  ForEachLine(text, [&](char32_t c) { lines.push_back(c); }, [&] { lines += U"\r\n"; });
+  ForEachLine(
+      text, [&](char32_t c) { lines.push_back(c); }, [&] { lines += U"\r\n"; });
   return lines;
 }
 

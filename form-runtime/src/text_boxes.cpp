@@ -1,6 +1,7 @@
 #include "text_boxes.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -235,20 +236,29 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
+void MemoBox::contextMenuEvent(QContextMenuEvent* event) {
+  // The toolkit asks the clipboard whether it can paste before the menu
+  // opens, which holds the window for as long as the clipboard's owner takes
+  // to answer; Paste is offered without asking, and asks once chosen.
+  building_menu_ = true;
+  QPlainTextEdit::contextMenuEvent(event);
+  building_menu_ = false;
+}
+
 bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
-  return source != nullptr && source->hasText();
+  if (building_menu_) return true;
+  return TextOf(source).has_value();
 }
 
 void MemoBox::dropEvent(QDropEvent* event) {
   // The toolkit takes every drop with text and leaves the refusal to
   // insertFromMimeData, too late: the drag's source would then delete the
   // text it moved. A refused drop is ignored, so the source keeps it.
-  const QMimeData* data = event->mimeData();
-  if (data != nullptr && data->hasText() && !isReadOnly()) {
+  const std::optional<std::u32string> text = TextOf(event->mimeData());
+  if (text && !isReadOnly()) {
     const bool moved_within = event->dropAction() == Qt::MoveAction &&
                               (event->source() == this || event->source() == viewport());
-    const std::u32string text = FromQString(data->text());
-    if (text.empty() || !AcceptsDrop(text, moved_within)) {
+    if (text->empty() || !AcceptsDrop(*text, moved_within)) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
       QPlainTextEdit::dragLeaveEvent(&leave);
       event->setDropAction(Qt::IgnoreAction);
@@ -261,12 +271,13 @@ void MemoBox::dropEvent(QDropEvent* event) {
 
 void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
-  if (source == nullptr || !source->hasText() || isReadOnly()) return;
-  const std::u32string text = FromQString(source->text());
-  if (text.empty() || !MayInsert(Fill(), text, Insertion::Pasted)) return;
-  QTextCursor cursor = textCursor();
-  cursor.insertText(ToEditorText(text));
-  setTextCursor(cursor);
+  if (isReadOnly()) return;
+  const std::optional<std::u32string> text = TextOf(source);
+  if (!text || text->empty() || !MayInsert(Fill(), *text, Insertion::Pasted)) return;
+  // Through the box's own cursor: a drop calls this inside an edit block,
+  // where the new text is not laid out yet, and setting the cursor would ask
+  // the layout for its place.
+  insertPlainText(ToEditorText(*text));
 }
 
 void MemoBox::focusInEvent(QFocusEvent* event) {

@@ -106,6 +106,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void dropEvent(QDropEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -122,6 +123,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   void CountChange(int from, int removed, int added);
 
   FocusTracker& focus_;
+  bool building_menu_ = false;  // While the toolkit builds the context menu.
 };
 
 }  // namespace forms::internal

@@ -154,6 +154,27 @@ class BoxesTest : public forms::testing::FormTest {
     QCOMPARE(answer.size(), forms::kSingleLinePasteLimit);
   }
 
+  void inputBoxJoinsPastedLinesWithABlank() {
+    Build();
+    std::u32string answer;
+    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Suche:"); }}});
+    QVERIFY(ShowActive());
+    forms::testing::WhenModalBoxShows([](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      if (field == nullptr) {
+        box->close();
+        return;
+      }
+      QGuiApplication::clipboard()->setText(QStringLiteral("Essen\nund"));
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(QChar::LineSeparator),
+                          Qt::NoModifier);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    QVERIFY(answer == U"Essen und");
+  }
+
   void inputBoxRefusesPastesOverTheLimitWhole() {
     Build();
     std::u32string answer;

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <QClipboard>
+#include <QLabel>
+
 #include "test_form.h"
 
 using forms::testing::FromQString;
@@ -110,6 +113,34 @@ class CharactersTest : public forms::testing::FormTest {
     QCOMPARE(Shown("Text2"), QStringLiteral("a\nb\nc\n"));  // Paragraphs, as Enter makes.
     QCOMPARE(Box("Text2").SelStart(), 9);
   }
+
+  void everyCharacterPutInComesBackOut_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single-line") << "Text1";
+    QTest::newRow("multi-line") << "Text2";
+  }
+
+  void everyCharacterPutInComesBackOut() {
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    const std::u32string marked = U"\uFEFFabc";
+    Box(name).SetText(marked);
+    QVERIFY(Box(name).Text() == marked);
+    // What the user sees, too.
+    form_->LabelNamed("Label1").SetCaption(marked);
+    QCOMPARE(qobject_cast<QLabel*>(W("Label1"))->text(), QStringLiteral("\uFEFFabc"));
+    form_->SetCaption(marked);
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("\uFEFFabc"));
+
+    Box(name).SetText(U"");
+    QVERIFY(FocusBox(name));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\uFEFFxy"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf(name), QStringLiteral("\uFEFFxy"));
+  }
+
 };
 
 FORMS_TEST_MAIN(CharactersTest, U"Testprogramm")

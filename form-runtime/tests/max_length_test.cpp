@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "forms/text.h"
@@ -26,32 +27,42 @@ class MaxLengthTest : public forms::testing::FormTest {
     QTest::addColumn<int>("sel_length");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");  // One for each key refused.
     // clang-format off
-    QTest::newRow("fits") << "Text1" << "abcd" << 5 << 4 << 0 << "e" << "abcde";
-    QTest::newRow("one too many") << "Text1" << "abcde" << 5 << 5 << 0 << "f" << "abcde";
-    QTest::newRow("fills up, then refuses") << "Text1" << "abc" << 5 << 3 << 0 << "defg" << "abcde";
-    QTest::newRow("replaces a selection") << "Text1" << "abcde" << 5 << 1 << 2 << "x" << "axde";
-    QTest::newRow("backspace in a full box") << "Text1" << "abcde" << 5 << 5 << 0 << "\b" << "abcd";
+    QTest::newRow("fits") << "Text1" << "abcd" << 5 << 4 << 0 << "e" << "abcde" << 0;
+    QTest::newRow("one too many") << "Text1" << "abcde" << 5 << 5 << 0 << "f" << "abcde" << 1;
+    QTest::newRow("fills up, then refuses") << "Text1" << "abc" << 5 << 3 << 0 << "defg" << "abcde"
+                                            << 2;
+    QTest::newRow("replaces a selection") << "Text1" << "abcde" << 5 << 1 << 2 << "x" << "axde" << 0;
+    QTest::newRow("backspace in a full box") << "Text1" << "abcde" << 5 << 5 << 0 << "\b" << "abcd"
+                                             << 0;
     QTest::newRow("overlong: backspace") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "\b\b"
-                                         << "abcdef";
+                                         << "abcdef" << 0;
     QTest::newRow("overlong: delete") << "Text1" << "abcdefgh" << 5 << 0 << 0 << "\x7f"
-                                      << "bcdefgh";
+                                      << "bcdefgh" << 0;
     QTest::newRow("overlong: typing refused") << "Text1" << "abcdefgh" << 5 << 8 << 0 << "x"
-                                              << "abcdefgh";
+                                              << "abcdefgh" << 1;
     QTest::newRow("overlong: replacing too little") << "Text1" << "abcdefgh" << 5 << 0 << 2 << "x"
-                                                    << "abcdefgh";
+                                                    << "abcdefgh" << 1;
     QTest::newRow("overlong: replacing enough") << "Text1" << "abcdefgh" << 5 << 0 << 4 << "x"
-                                                << "xefgh";
+                                                << "xefgh" << 0;
     QTest::newRow("multi-line: Enter fits") << "Text2" << "abc" << 5 << 3 << 0 << "\r"
-                                            << "abc\r\n";
+                                            << "abc\r\n" << 0;
     QTest::newRow("multi-line: Enter counts two") << "Text2" << "abcd" << 5 << 4 << 0 << "\r"
-                                                  << "abcd";
+                                                  << "abcd" << 1;
     QTest::newRow("multi-line: letters") << "Text2" << "a\r\nb" << 5 << 4 << 0 << "cd"
-                                         << "a\r\nbc";
+                                         << "a\r\nbc" << 1;
     QTest::newRow("multi-line: backspace over a break") << "Text2" << "ab\r\ncd" << 5 << 4 << 0
-                                                        << "\b" << "abcd";
+                                                        << "\b" << "abcd" << 0;
     QTest::newRow("multi-line: Enter over a selection") << "Text2" << "abcde" << 5 << 1 << 2
-                                                        << "\r" << "a\r\nde";
+                                                        << "\r" << "a\r\nde" << 0;
+    QTest::newRow("multi-line: a typed separator counts two")
+        << "Text2" << "abcd" << 5 << 4 << 0 << QString(QChar::LineSeparator) << "abcd" << 1;
+    QTest::newRow("multi-line: a typed separator is a break")
+        << "Text2" << "abc" << 5 << 3 << 0 << QString(QChar::LineSeparator) << "abc\r\n" << 0;
+    QTest::newRow("single-line: a typed separator types nothing")
+        << "Text1" << "ab" << 0 << 2 << 0 << QStringLiteral("\u2028\u2029\uFDD0\uFDD1") << "ab"
+        << 0;
     // clang-format on
   }
   void typingKeepsMaxLength() {
@@ -62,6 +73,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QFETCH(int, sel_length);
     QFETCH(QString, keys);
     QFETCH(QString, expected);
+    QFETCH(int, beeps);
     const QByteArray name = box.toLatin1();
     FormTable table = FocusTable();
     Row(table, name.toStdString()).max_length = max_length;
@@ -72,8 +84,10 @@ class MaxLengthTest : public forms::testing::FormTest {
     QVERIFY(FocusBox(name));
     Box(name).SetSelStart(sel_start);
     Box(name).SetSelLength(sel_length);
+    const int beeps_before = forms::testing::BeepCount();
     Type(keys);
     QCOMPARE(TextOf(name), expected);
+    QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
   }
 
   void tableTextLongerThanMaxLengthShowsWhole_data() {
@@ -108,24 +122,46 @@ class MaxLengthTest : public forms::testing::FormTest {
     QTest::addColumn<bool>("select_all");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");
+    const QString separators = QStringLiteral("\u2028\u2029\uFDD0\uFDD1");
     // clang-format off
-    QTest::newRow("fits") << "Text1" << "abc" << 5 << false << "xy" << "abcxy";
-    QTest::newRow("refused whole") << "Text1" << "abc" << 5 << false << "xyz" << "abc";
-    QTest::newRow("over a selection") << "Text1" << "abcde" << 5 << true << "xyz" << "xyz";
-    QTest::newRow("multi-line fits") << "Text2" << "abc" << 5 << false << "xy" << "abcxy";
-    QTest::newRow("multi-line refused whole") << "Text2" << "abc" << 5 << false << "xyz" << "abc";
+    QTest::newRow("fits") << "Text1" << "abc" << 5 << false << "xy" << "abcxy" << 0;
+    QTest::newRow("refused whole") << "Text1" << "abc" << 5 << false << "xyz" << "abc" << 1;
+    QTest::newRow("over a selection") << "Text1" << "abcde" << 5 << true << "xyz" << "xyz" << 0;
+    QTest::newRow("multi-line fits") << "Text2" << "abc" << 5 << false << "xy" << "abcxy" << 0;
+    QTest::newRow("multi-line refused whole") << "Text2" << "abc" << 5 << false << "xyz" << "abc"
+                                              << 1;
     QTest::newRow("multi-line break counts two") << "Text2" << "a" << 5 << false << "b\nc"
-                                                 << "ab\r\nc";
-    QTest::newRow("multi-line break too many") << "Text2" << "ab" << 5 << false << "b\nc" << "ab";
-    QTest::newRow("tab counts one") << "Text1" << "a" << 3 << false << "b\tc" << "a";
-    QTest::newRow("tab fits") << "Text1" << "a" << 4 << false << "b\tc" << "ab\tc";
-    QTest::newRow("multi-line tab counts one") << "Text2" << "a" << 3 << false << "b\tc" << "a";
-    QTest::newRow("single-line takes no break") << "Text1" << "a" << 0 << false << "b\r\nc\rd\ne"
-                                                << "abcde";
-    QTest::newRow("single-line break adds nothing") << "Text1" << "a" << 3 << false << "b\nc"
-                                                    << "abc";
+                                                 << "ab\r\nc" << 0;
+    QTest::newRow("multi-line break too many") << "Text2" << "ab" << 5 << false << "b\nc" << "ab"
+                                               << 1;
+    QTest::newRow("tab counts one") << "Text1" << "a" << 3 << false << "b\tc" << "a" << 1;
+    QTest::newRow("tab fits") << "Text1" << "a" << 4 << false << "b\tc" << "ab\tc" << 0;
+    QTest::newRow("multi-line tab counts one") << "Text2" << "a" << 3 << false << "b\tc" << "a"
+                                               << 1;
     QTest::newRow("multi-line CR LF is one break") << "Text2" << "" << 0 << false << "x\r\ny"
-                                                   << "x\r\ny";
+                                                   << "x\r\ny" << 0;
+    QTest::newRow("multi-line separators are breaks") << "Text2" << "" << 0 << false
+                                                      << "a" + separators + "b"
+                                                      << "a\r\n\r\n\r\n\r\nb" << 0;
+    QTest::newRow("multi-line separators count two") << "Text2" << "" << 12 << false
+                                                     << QString(7, QChar::LineSeparator) << ""
+                                                     << 1;
+    QTest::newRow("multi-line paragraph separators count two")
+        << "Text2" << "" << 12 << false << QString(6, QChar::ParagraphSeparator)
+        << "\r\n\r\n\r\n\r\n\r\n\r\n" << 0;
+    QTest::newRow("single-line joins lines with a blank") << "Text1" << "a" << 0 << false
+                                                          << "b\r\nc\rd\ne" << "ab c d e" << 0;
+    QTest::newRow("single-line joins a run of breaks with one blank")
+        << "Text1" << "a" << 0 << false << "b\r\n\r\n" + separators + "c" << "ab c" << 0;
+    QTest::newRow("single-line drops breaks at either end") << "Text1" << "a" << 0 << false
+                                                            << "\r\nb\n" << "ab" << 0;
+    QTest::newRow("single-line joins separators") << "Text1" << "" << 0 << false
+                                                  << "34\u202856" << "34 56" << 0;
+    QTest::newRow("single-line blank counts one") << "Text1" << "a" << 3 << false << "b\nc" << "a"
+                                                  << 1;
+    QTest::newRow("single-line only breaks") << "Text1" << "a" << 0 << false << "\r\n\u2029"
+                                             << "a" << 0;
     // clang-format on
   }
   void pasteKeepsMaxLength() {
@@ -135,6 +171,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QFETCH(bool, select_all);
     QFETCH(QString, clipboard);
     QFETCH(QString, expected);
+    QFETCH(int, beeps);
     const QByteArray name = box.toLatin1();
     FormTable table = FocusTable();
     Row(table, name.toStdString()).max_length = max_length;
@@ -145,8 +182,10 @@ class MaxLengthTest : public forms::testing::FormTest {
     Box(name).SetSelStart(select_all ? 0 : text.size());
     Box(name).SetSelLength(select_all ? text.size() : 0);
     QGuiApplication::clipboard()->setText(clipboard);
+    const int beeps_before = forms::testing::BeepCount();
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(TextOf(name), expected);
+    QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
   }
 
   void dropKeepsMaxLength_data() {
@@ -157,7 +196,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     // clang-format off
     QTest::newRow("fits") << "Text1" << 4 << "xy" << "abxy";
     QTest::newRow("refused whole") << "Text1" << 3 << "xy" << "ab";
-    QTest::newRow("single-line joins lines") << "Text1" << 0 << "x\r\ny" << "abxy";
+    QTest::newRow("single-line joins lines") << "Text1" << 0 << "x\r\n\u2028y" << "abx y";
     QTest::newRow("multi-line fits") << "Text2" << 6 << "x\ny" << "abx\r\ny";
     QTest::newRow("multi-line refused whole") << "Text2" << 5 << "x\ny" << "ab";
     // clang-format on
@@ -186,6 +225,27 @@ class MaxLengthTest : public forms::testing::FormTest {
     QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     QCOMPARE(TextOf(name), expected);
+  }
+
+  void dropOntoABoxWithoutTheFocusGoesIn() {
+    Build();
+    QVERIFY(ShowActive());
+    Box("Text2").SetText(
+        U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
+    QVERIFY(FocusBox("Text1"));
+    QMimeData data;
+    data.setText(QStringLiteral("Brot "));
+    QWidget* target = Memo("Text2")->viewport();
+    const QPoint at(49, 12);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(TextOf("Text2").size(), 78);
+    QVERIFY(TextOf("Text2").contains(QStringLiteral("Brot ")));
+    QCOMPARE(Focused(), W("Text1"));
   }
 
   void pasteWithoutTextChangesNothing_data() {
@@ -249,6 +309,19 @@ class MaxLengthTest : public forms::testing::FormTest {
     Press(Qt::Key_Home, Qt::ShiftModifier);
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Box(name).Text().size(), static_cast<std::size_t>(limit - 5));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 1);
+  }
+
+  void separatorsCountTwoAgainstThePasteLimit() {
+    Build();
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox("Text2"));
+    // Each becomes a line break of two characters: twice the limit.
+    const QString separators(static_cast<qsizetype>(forms::kPasteLimit), QChar::ParagraphSeparator);
+    QGuiApplication::clipboard()->setText(separators);
+    const int beeps = forms::testing::BeepCount();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(TextOf("Text2"), QString());
     QCOMPARE(forms::testing::BeepCount() - beeps, 1);
   }
 
@@ -472,6 +545,15 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(TextOf(from), taken ? QStringLiteral("ein .") : QStringLiteral("ein Bier."));
     QCOMPARE(TextOf(to), taken ? target_text + "Bier" : target_text);
   }
+
+  void singleLineBoxJoinsCommittedLines() {
+    Build();
+    QVERIFY(ShowActive());
+    QVERIFY(FocusBox("Text1"));
+    Commit(QStringLiteral("Essen\nund\u2029Bier"));
+    QCOMPARE(TextOf("Text1"), QStringLiteral("Essen und Bier"));
+  }
+
 };
 
 FORMS_TEST_MAIN(MaxLengthTest, U"Testprogramm")

@@ -1,6 +1,7 @@
 // Selections in text boxes: set by code, shown while the box has the focus.
 
 #include <QImage>
+#include <limits>
 
 #include "test_form.h"
 
@@ -156,6 +157,34 @@ class SelectionTest : public forms::testing::FormTest {
     QTRY_COMPARE(Focused(), W(name));
     QCOMPARE(Highlighted(name), QStringLiteral("Welt"));
   }
+
+  void selectionLengthPastTheEndStopsAtTheEnd_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("single-line") << "Text1" << false;
+    QTest::newRow("single-line, focused") << "Text1" << true;
+    QTest::newRow("multi-line") << "Text2" << false;
+    QTest::newRow("multi-line, focused") << "Text2" << true;
+  }
+
+  void selectionLengthPastTheEndStopsAtTheEnd() {
+    QFETCH(QString, box);
+    QFETCH(bool, focused);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"Essen und Bier");
+    if (focused) QVERIFY(FocusBox(name));
+    Box(name).SetSelStart(5);
+    Box(name).SetSelLength(std::numeric_limits<int>::max());
+    QCOMPARE(Box(name).SelStart(), 5);
+    QCOMPARE(Box(name).SelLength(), 9);
+    Box(name).SetSelStart(std::numeric_limits<int>::max());
+    Box(name).SetSelLength(std::numeric_limits<int>::max());
+    QCOMPARE(Box(name).SelStart(), 14);
+    QCOMPARE(Box(name).SelLength(), 0);
+  }
+
 };
 
 FORMS_TEST_MAIN(SelectionTest, U"Testprogramm")

@@ -3,7 +3,11 @@
 
 #include "forms/text.h"
 
+#include <sys/mman.h>  // memfd_create, mmap
+#include <unistd.h>    // ftruncate
+
 #include <QtTest>
+#include <algorithm>  // std::fill_n
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -114,23 +118,105 @@ class TextTest : public QObject {
   void insertedLength_data() {
     QTest::addColumn<std::u32string>("text");
     QTest::addColumn<bool>("multi_line");
-    QTest::addColumn<int>("length");
-    QTest::newRow("empty") << std::u32string() << true << 0;
-    QTest::newRow("letters") << std::u32string(U"abc") << false << 3;
-    QTest::newRow("outside the BMP counts one") << std::u32string(U"a\U0001F600") << false << 2;
-    QTest::newRow("CR LF counts two") << std::u32string(U"a\r\nb") << true << 4;
-    QTest::newRow("lone CR counts two") << std::u32string(U"\r") << true << 2;
-    QTest::newRow("lone LF counts two") << std::u32string(U"\n") << true << 2;
-    QTest::newRow("LF CR is two breaks") << std::u32string(U"\n\r") << true << 4;
-    QTest::newRow("CR CR LF is two breaks") << std::u32string(U"\r\r\n") << true << 4;
-    QTest::newRow("tab and control characters count one") << std::u32string(U"\t\x01") << true << 2;
-    QTest::newRow("single line takes no break") << std::u32string(U"a\r\nb\nc") << false << 3;
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("empty") << std::u32string() << true << qint64{0};
+    QTest::newRow("letters") << std::u32string(U"abc") << false << qint64{3};
+    QTest::newRow("outside the BMP counts one")
+        << std::u32string(U"a\U0001F600") << false << qint64{2};
+    QTest::newRow("CR LF counts two") << std::u32string(U"a\r\nb") << true << qint64{4};
+    QTest::newRow("lone CR counts two") << std::u32string(U"\r") << true << qint64{2};
+    QTest::newRow("lone LF counts two") << std::u32string(U"\n") << true << qint64{2};
+    QTest::newRow("LF CR is two breaks") << std::u32string(U"\n\r") << true << qint64{4};
+    QTest::newRow("CR CR LF is two breaks") << std::u32string(U"\r\r\n") << true << qint64{4};
+    QTest::newRow("separators count two each")
+        << std::u32string(U"\u2028\u2029\uFDD0\uFDD1") << true << qint64{8};
+    QTest::newRow("other controls count one")
+        << std::u32string(U"\t\x01\v\f\u0085\x1c") << true << qint64{6};
+    QTest::newRow("single line joins with a blank")
+        << std::u32string(U"a\r\nb\u2028c") << false << qint64{5};
+    QTest::newRow("single line: a run of breaks is one blank")
+        << std::u32string(U"a\r\n\n\u2029b") << false << qint64{3};
+    QTest::newRow("single line: breaks at either end go")
+        << std::u32string(U"\na\r\n") << false << qint64{1};
   }
   void insertedLength() {
     QFETCH(std::u32string, text);
     QFETCH(bool, multi_line);
-    QFETCH(int, length);
+    QFETCH(qint64, length);
     QCOMPARE(forms::InsertedLength(text, multi_line), length);
+  }
+
+  // More line breaks than an int can count twice: the one text that is
+  // cheap to have at that size is one page of breaks mapped over and over.
+  void insertedLengthCountsPastTheRangeOfAnInt() {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;  // Bytes of breaks in one mapping.
+    constexpr std::size_t kBreaks = (std::size_t{1} << 30) + kPiece / sizeof(char32_t);
+    constexpr std::size_t kBytes = kBreaks * sizeof(char32_t);
+    const int piece = memfd_create("breaks", 0);
+    QVERIFY(piece >= 0);
+    QCOMPARE(ftruncate(piece, kPiece), 0);
+    void* first = mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_SHARED, piece, 0);
+    QVERIFY(first != MAP_FAILED);
+    std::fill_n(static_cast<char32_t*>(first), kPiece / sizeof(char32_t), U'\n');
+    munmap(first, kPiece);
+    auto* whole = static_cast<char*>(
+        mmap(nullptr, kBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    QVERIFY(whole != MAP_FAILED);
+    bool mapped = true;
+    for (std::size_t at = 0; at < kBytes && mapped; at += kPiece) {
+      mapped = mmap(whole + at, kPiece, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, piece,
+                    0) != MAP_FAILED;
+    }
+    close(piece);
+    const std::u32string_view breaks(reinterpret_cast<const char32_t*>(whole), kBreaks);
+    const std::int64_t length = mapped ? forms::InsertedLength(breaks, true) : 0;
+    const bool accepted = forms::AcceptsInsertion(0, 0, length, 1 << 20);
+    munmap(whole, kBytes);
+    QVERIFY(mapped);
+    QCOMPARE(length, static_cast<std::int64_t>(2 * kBreaks));
+    QVERIFY(!accepted);
+  }
+
+  void toolkitTextsKeepEveryCharacter_data() {
+    QTest::addColumn<std::u32string>("text");
+    QTest::addColumn<int>("units");
+    QTest::newRow("leading U+FEFF") << std::u32string(U"\uFEFFabc") << 4;
+    QTest::newRow("U+FEFF alone") << std::u32string(U"\uFEFF") << 1;
+    QTest::newRow("two U+FEFF") << std::u32string(U"\uFEFF\uFEFFa") << 3;
+    QTest::newRow("outside the BMP") << std::u32string(U"\U0001F600\uFEFF") << 3;
+    QTest::newRow("a lone surrogate") << std::u32string(U"a") + char32_t{0xD800} + U"b" << 3;
+  }
+  void toolkitTextsKeepEveryCharacter() {
+    QFETCH(std::u32string, text);
+    QFETCH(int, units);
+    const QString toolkit = forms::internal::ToQString(text);
+    QCOMPARE(toolkit.size(), units);
+    QVERIFY(forms::internal::FromQString(toolkit) == text);
+  }
+
+  void joinedLines_data() {
+    QTest::addColumn<std::u32string>("text");
+    QTest::addColumn<std::u32string>("joined");
+    QTest::newRow("one line") << std::u32string(U" a  b ") << std::u32string(U" a  b ");
+    QTest::newRow("LF") << std::u32string(U"Essen\nund") << std::u32string(U"Essen und");
+    QTest::newRow("CR LF is one blank") << std::u32string(U"a\r\nb") << std::u32string(U"a b");
+    QTest::newRow("each break between lines")
+        << std::u32string(U"a\rb\u2028c\u2029d\uFDD0e\uFDD1f") << std::u32string(U"a b c d e f");
+    QTest::newRow("a run is one blank")
+        << std::u32string(U"a\r\n\r\n\n\u2029b") << std::u32string(U"a b");
+    QTest::newRow("blanks beside a break stay")
+        << std::u32string(U"a \n b") << std::u32string(U"a   b");
+    QTest::newRow("breaks at either end go")
+        << std::u32string(U"\r\na\nb\r\n\n") << std::u32string(U"a b");
+    QTest::newRow("only breaks") << std::u32string(U"\n\r\n") << std::u32string();
+    QTest::newRow("other controls stay")
+        << std::u32string(U"a\vb\fc\u0085d") << std::u32string(U"a\vb\fc\u0085d");
+  }
+  void joinedLines() {
+    QFETCH(std::u32string, text);
+    QFETCH(std::u32string, joined);
+    QVERIFY(forms::JoinedLines(text) == joined);
+    QCOMPARE(forms::InsertedLength(text, false), static_cast<std::int64_t>(joined.size()));
   }
 
   void acceptsInsertion_data() {
@@ -173,6 +259,9 @@ class TextTest : public QObject {
                            << std::u32string(U"\r\n\r\n");
     QTest::newRow("trailing CR") << std::u32string(U"a\r") << std::u32string(U"a\n")
                                  << std::u32string(U"a\r\n");
+    QTest::newRow("separators") << std::u32string(U"a\u2028b\u2029c\uFDD0d\uFDD1e")
+                                << std::u32string(U"a\nb\nc\nd\ne")
+                                << std::u32string(U"a\r\nb\r\nc\r\nd\r\ne");
   }
   void lineBreaks() {
     QFETCH(std::u32string, text);

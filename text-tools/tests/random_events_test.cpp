@@ -45,7 +45,7 @@ using morlingo_model::kTextBoxes;
 using morlingo_model::OnlyDigits;
 using morlingo_model::Split;
 using morlingo_model::WithCrLf;
-using morlingo_model::WithoutLineBreaks;
+using morlingo_model::Joined;
 
 namespace {
 
@@ -278,7 +278,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       const int length = dice().Between(0, 8);
       // Tab moves the focus in the input box rather than typing.
       input.typed =
-          WithoutLineBreaks(
+          Joined(
               QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
                                 std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t');
@@ -398,10 +398,12 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       expected.beeps = 1;
     } else if (morlingo_model::IsTextBox(focus)) {
       if (key == Qt::Key_Return) {
-        expected.text = AfterInsertion(focus, QStringLiteral("\r\n"));
+        expected.text = AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
       } else if (key == Qt::Key_V) {
         expected.text = AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
       } else {
+        // Ctrl+M types CR, a line break, which a full box refuses with a beep.
+        if (key == Qt::Key_M) AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
         expected.edits = true;
         expected.undoes = key == Qt::Key_Z || key == Qt::Key_Y;
       }
@@ -533,7 +535,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     if (focus == "TXTDM") {
       // Ctrl+V types a control character, which the field refuses.
       expected.text =
-          by_menu ? AfterUserInsertion(focus, WithoutLineBreaks(clip), expected) : before.texts.at(focus);
+          by_menu ? AfterUserInsertion(focus, Joined(clip), expected) : before.texts.at(focus);
       if (!by_menu) expected.beeps = 1;
       expected.typed = !by_menu;
     } else {

@@ -34,10 +34,23 @@ QString WithCrLf(const QString& text) {
   return result;
 }
 
-QString WithoutLineBreaks(QString text) {
-  text.remove(u'\r');
-  text.remove(u'\n');
-  return text;
+QString Joined(const QString& text) {
+  const auto is_break = [](QChar unit) {
+    return unit == u'\r' || unit == u'\n' || unit == QChar(0x2028) || unit == QChar(0x2029) ||
+           unit == QChar(0xFDD0) || unit == QChar(0xFDD1);
+  };
+  QString result;
+  bool pending = false;
+  for (QChar unit : text) {
+    if (is_break(unit)) {
+      pending = !result.isEmpty();
+    } else {
+      if (pending) result += u' ';
+      pending = false;
+      result += unit;
+    }
+  }
+  return result;
 }
 
 QString OnlyDigits(const QString& text) {
@@ -81,8 +94,9 @@ QString AfterInsertion(const QString& box, const Split& split, const QString& in
 QString AfterUserInsertion(const QString& box, const Split& split, const QString& inserted,
                            int& beeps) {
   const auto limit = box == "TXTDM" ? forms::kSingleLinePasteLimit : forms::kPasteLimit;
+  const int after = Characters(split.before + inserted + split.after);
   if (!inserted.isEmpty() &&
-      Characters(split.before + inserted + split.after) > static_cast<int>(limit)) {
+      (after > static_cast<int>(limit) || (box == "Text3" && after > kText3Limit))) {
     ++beeps;
     return split.Whole();
   }

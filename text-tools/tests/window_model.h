@@ -33,7 +33,9 @@ int Characters(const QString& text);
 // A text with every line break, however written, as CR LF: how a text box
 // holds it.
 QString WithCrLf(const QString& text);
-QString WithoutLineBreaks(QString text);
+// A text as a single-line box takes it: each run of line breaks between two
+// lines one blank, the breaks at either end gone.
+QString Joined(const QString& text);
 QString OnlyDigits(const QString& text);
 // The first `count` characters of a text.
 QString FirstCharacters(const QString& text, int count);
@@ -54,7 +56,7 @@ QString AfterInsertion(const QString& box, const Split& split, const QString& in
 // The same for what the user types, commits or pastes, which the runtime
 // refuses whole, with a beep (one more in `beeps`), where it would leave more
 // than the box's limit of characters: 32,767 in the single-line TXTDM,
-// 1,048,576 in the multi-line boxes.
+// 1,048,576 in the multi-line boxes, and Text3's MaxLength.
 QString AfterUserInsertion(const QString& box, const Split& split, const QString& inserted,
                            int& beeps);
 

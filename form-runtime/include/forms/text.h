@@ -2,7 +2,7 @@
 // Plain operations on the runtime's texts and units: character codes, line
 // breaks, twips, and the MaxLength rule. Knows nothing of windows.
 
-#include <cstdint>  // std::int16_t
+#include <cstdint>  // std::int16_t, std::int64_t
 #include <string>
 #include <string_view>
 
@@ -23,24 +23,35 @@ std::int16_t Windows1252Code(char32_t character);
 /// Twips to pixels at 15 twips to the pixel, rounded to the nearest pixel.
 int TwipsToPixels(int twips);
 
-/// The number of characters a text adds to a text box when it goes in: a line
-/// break, however written, counts two, and a single-line box takes none; every
+/// Whether a character ends a line in a text box: CR, LF, and the line and
+/// paragraph separators U+2028 and U+2029 and the marks U+FDD0 and U+FDD1,
+/// at which the toolkit's boxes break lines too. CR LF is one line break.
+bool IsLineBreak(char32_t character);
+
+/// The number of characters a text adds to a text box when it goes in, counted
+/// as the box will hold it: in a multi-line box a line break, however written,
+/// counts two; a single-line box takes the text as JoinedLines gives it. Every
 /// other character, a tab too, counts one. Keys that type a control character
 /// without inserting it (Backspace, Escape, Ctrl+letters) are left out by the
-/// caller.
-int InsertedLength(std::u32string_view text, bool multi_line);
+/// caller. Wide enough for any text that fits in memory.
+std::int64_t InsertedLength(std::u32string_view text, bool multi_line);
 
 /// Whether a text box of `length` characters with `selected` of them selected
 /// may take an insertion of `inserted` characters. Insertions never leave more
 /// than `max_length` characters (0: no limit); a pure deletion always passes.
-bool AcceptsInsertion(int length, int selected, int inserted, int max_length);
+bool AcceptsInsertion(int length, int selected, std::int64_t inserted, int max_length);
 
-/// Every line break in the text (CR LF, a lone CR or a lone LF) as one LF, for
-/// drawing: a toolkit label shows a lone CR as a blank.
+/// The lines of a text joined into one, the way a single-line box takes a
+/// pasted or dropped text: each run of line breaks between two lines becomes
+/// one blank, and line breaks at the start or the end go.
+std::u32string JoinedLines(std::u32string_view text);
+
+/// Every line break in the text (CR LF or any single break character) as one
+/// LF, for drawing: a toolkit label shows a lone CR as a blank.
 std::u32string DisplayLines(std::u32string_view text);
 
-/// Every line break in the text (CR LF, a lone CR or a lone LF) as CR LF, the
-/// way a text box holds it.
+/// Every line break in the text (CR LF or any single break character) as CR
+/// LF, the way a text box holds it.
 std::u32string TextBoxLines(std::u32string_view text);
 
 }  // namespace forms

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs Morlingo on the desktop while a program that never answers owns the
+# clipboard, and counts the requests it receives: a paste asks once, a
+# context menu opens without asking.
+set -euo pipefail
+# shellcheck source=/dev/null
+source "$DESKTOP_LIB"
+
+requests=$(mktemp)
+cleanup() {
+  local pid
+  for pid in ${program_pid:-} ${owner_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -f "$requests"
+}
+trap cleanup EXIT
+
+start_program "$1"
+wait_for "the window Text formatieren" window_titled "Text formatieren"
+form=$(window_titled "Text formatieren")
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+xdotool windowactivate --sync "$form"
+wait_for "the window to be active" form_active
+
+"$SILENT_CLIPBOARD_OWNER" >"$requests" &
+owner_pid=$!
+owner_ready() { grep -q '^owner$' "$requests"; }
+wait_for "the clipboard owner" owner_ready
+
+asked() { grep -c '^request' "$requests" || true; }
+asked_at_least() { (($(asked) >= $1)); }
+# A request arrives as soon as the program asks; the toolkit waits 5 seconds
+# for an answer before it asks again or gives up.
+expect_requests() {
+  local count=$1 what=$2
+  if ((count > 0)); then wait_for "$what to ask the clipboard" asked_at_least "$count"; fi
+  sleep 6
+  (($(asked) == count)) || fail "$what asked the clipboard $(($(asked) - count)) times too often"
+}
+
+# Text1 (24,16 to 161,89 in the window) holds the focus.
+xdotool key --clearmodifiers ctrl+v
+expect_requests 1 "Ctrl+V in Text1"
+
+xdotool mousemove --window "$form" 80 40 click 3
+sleep 1
+(($(asked) == 1)) || fail "Text1's context menu asked the clipboard"
+xdotool key Escape
+
+# The amount field (216,32 to 281,57), entered by Shift+Tab with its readout.
+xdotool key --clearmodifiers shift+Tab
+wait_for "the length readout" window_titled "Länge auslesen"
+xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
+xdotool key Return
+wait_for "the window to be active again" form_active
+xdotool mousemove --window "$form" 250 44 click 3
+sleep 1
+(($(asked) == 1)) || fail "the amount field's context menu asked the clipboard"
+xdotool key Escape
+xdotool mousemove --window "$form" 250 44 click 2
+expect_requests 2 "the middle button in the amount field"
+
+kill "$program_pid"
+wait_for "the program to end" program_ended
+echo "morlingo clipboard desktop test passed"

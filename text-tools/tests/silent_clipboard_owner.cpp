@@ -1,0 +1,50 @@
+// A clipboard owner that never answers: it takes CLIPBOARD and PRIMARY and
+// prints one line for each request it then receives, but sends no reply, as
+// a hung program would. Tests count the lines to see how often a paste asks.
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>  // std::unique_ptr
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
+                            nullptr),
+      &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+int main() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) {
+    std::fprintf(stderr, "silent_clipboard_owner: no X display\n");
+    return 1;
+  }
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_window_t window = xcb_generate_id(connection);
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+  const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
+  for (xcb_atom_t selection : {clipboard, xcb_atom_t{XCB_ATOM_PRIMARY}}) {
+    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+  }
+  xcb_flush(connection);
+  std::printf("owner\n");
+  std::fflush(stdout);
+  while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+    if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+      const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+      std::printf("request %s\n", request->selection == clipboard ? "CLIPBOARD" : "PRIMARY");
+      std::fflush(stdout);
+    }
+    std::free(event);
+  }
+  return 0;
+}
