@@ -1,22 +1,21 @@
 #include "forms/application.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QSocketNotifier>
-
 #include <fcntl.h>   // O_CLOEXEC, O_NONBLOCK
 #include <unistd.h>  // pipe2, read, write
 
+#include <QApplication>
+#include <QIcon>
+#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "box_service.h"
-#include "qt_text.h"
-#include "x11.h"
 #include "forms/form.h"
 #include "forms/program_settings.h"
+#include "qt_text.h"
+#include "x11.h"
 
 namespace forms {
 

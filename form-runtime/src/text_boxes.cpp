@@ -9,7 +9,6 @@
 #include <QProxyStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <limits>
 

@@ -35,7 +35,6 @@ bool OnX11(const QWidget* window) {
          window->testAttribute(Qt::WA_WState_Created);
 }
 
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),

@@ -1,10 +1,9 @@
 // Characters and line breaks in text boxes: counted as characters, not in
 // the toolkit's units, and CR LF wherever a break is read back.
 
-#include <string>
-
 #include <QClipboard>
 #include <QLabel>
+#include <string>
 
 #include "test_form.h"
 
@@ -140,7 +139,6 @@ class CharactersTest : public forms::testing::FormTest {
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(TextOf(name), QStringLiteral("\uFEFFxy"));
   }
-
 };
 
 FORMS_TEST_MAIN(CharactersTest, U"Testprogramm")

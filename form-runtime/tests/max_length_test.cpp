@@ -553,7 +553,6 @@ class MaxLengthTest : public forms::testing::FormTest {
     Commit(QStringLiteral("Essen\nund\u2029Bier"));
     QCOMPARE(TextOf("Text1"), QStringLiteral("Essen und Bier"));
   }
-
 };
 
 FORMS_TEST_MAIN(MaxLengthTest, U"Testprogramm")

@@ -184,7 +184,6 @@ class SelectionTest : public forms::testing::FormTest {
     QCOMPARE(Box(name).SelStart(), 14);
     QCOMPARE(Box(name).SelLength(), 0);
   }
-
 };
 
 FORMS_TEST_MAIN(SelectionTest, U"Testprogramm")
