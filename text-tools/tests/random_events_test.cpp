@@ -40,12 +40,12 @@ using forms::testing::ToQString;
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;
 using morlingo_model::Characters;
+using morlingo_model::Joined;
 using morlingo_model::kTabOrder;
 using morlingo_model::kTextBoxes;
 using morlingo_model::OnlyDigits;
 using morlingo_model::Split;
 using morlingo_model::WithCrLf;
-using morlingo_model::Joined;
 
 namespace {
 
@@ -278,9 +278,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       const int length = dice().Between(0, 8);
       // Tab moves the focus in the input box rather than typing.
       input.typed =
-          Joined(
-              QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
-                                std::min<qsizetype>(length, characters.size() - start)))
+          Joined(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
+                                   std::min<qsizetype>(length, characters.size() - start)))
               .remove(u'\t');
     } else {
       input.typed = Line(dice(), dice().Between(0, 6));
@@ -400,7 +399,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       if (key == Qt::Key_Return) {
         expected.text = AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
       } else if (key == Qt::Key_V) {
-        expected.text = AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
+        expected.text =
+            AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
       } else {
         // Ctrl+M types CR, a line break, which a full box refuses with a beep.
         if (key == Qt::Key_M) AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
