@@ -1,11 +1,11 @@
 // A long seeded run of random user input against the key readout window:
-// characters of every kind, control keys, input-method commits, Tab and the
-// cursor keys, and clicks, with every box closed by Enter, Escape or its close
-// button, some of them Qt's real dialogs and some answered by script. After
-// every step it checks that each character that reached the window gave
-// exactly one box naming it, never two at once, and that no caption changed.
-// FORMS_SEED replays a run and FORMS_STEPS sets its length; a failure names
-// both.
+// characters of every kind, some by AltGr, keys with Alt or Super, control
+// keys, input-method commits, Tab and the cursor keys, and clicks, with every
+// box closed by Enter, Escape or its close button, some of them Qt's real
+// dialogs and some answered by script. After every step it checks that each
+// character that reached the window gave exactly one box naming it, never two
+// at once, that no caption changed and that nothing beeped. FORMS_SEED replays
+// a run and FORMS_STEPS sets its length; a failure names both.
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -123,6 +123,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
         {15, &RandomEventsTest::PressControlKey},
         {10, &RandomEventsTest::CommitByInputMethod},
         {20, &RandomEventsTest::PressKeyThatTypesNothing},
+        {6,  &RandomEventsTest::PressModifiedKey},
         {11, &RandomEventsTest::Click},
         {2,  &RandomEventsTest::TypeBurst},
         {1,  &RandomEventsTest::Wait},
@@ -131,8 +132,10 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     // clang-format on
     const Planned planned = (this->*forms::testing::PickWeighted(dice(), kSteps).plan)();
     Announce();
+    const int beeps = forms::testing::BeepCount();
     Perform(planned.named, planned.act);
     if (QTest::currentTestFailed()) return;
+    FORMS_CHECK_EQUAL(forms::testing::BeepCount() - beeps, 0, "beeps");
     Check(planned.named, planned.ends);
   }
 
@@ -198,6 +201,37 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
     return {[key, modifiers] {
       QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), modifiers);
+    }};
+  }
+
+  // Alt, Super or Alt+Shift with a letter or a digit types nothing, so no box
+  // shows; AltGr types its character as plain text, which the box names.
+  Planned PressModifiedKey() {
+    if (dice().Chance(0.25)) {
+      const Typed altgr[] = {{QStringLiteral("@"), QStringLiteral("@")},
+                             {QStringLiteral("€"), QStringLiteral("€")},
+                             {QStringLiteral("{"), QStringLiteral("{")},
+                             {QStringLiteral("µ"), QStringLiteral("µ")},
+                             {QStringLiteral("ł"), QStringLiteral("?")}};
+      const Typed typed = dice().Pick(altgr);
+      action_ = QStringLiteral("types %1 with AltGr").arg(Shown(typed.text));
+      return {[typed] {
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                    typed.text, Qt::GroupSwitchModifier);
+              },
+              {typed.named}};
+    }
+    const Qt::KeyboardModifiers ways[] = {Qt::AltModifier, Qt::MetaModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::KeyboardModifiers modifiers = dice().Pick(ways);
+    const bool digit = dice().Chance(0.3);
+    const int which = digit ? dice().Between(0, 9) : dice().Between(0, 25);
+    const Qt::Key key = Qt::Key((digit ? Qt::Key_0 : Qt::Key_A) + which);
+    QString text(QChar(static_cast<char16_t>((digit ? u'0' : u'a') + which)));
+    if (!digit && (modifiers & Qt::ShiftModifier)) text = text.toUpper();
+    action_ = QStringLiteral("presses %1").arg(QKeySequence(key | modifiers).toString());
+    return {[key, text, modifiers] {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, modifiers);
     }};
   }
 

@@ -1,9 +1,10 @@
 // A long seeded run of random user input against the text tools window:
-// characters of every kind, control keys, input-method commits, Tab and the
-// cursor keys, clicks on every control, pastes up to 1 MB, and boxes closed
-// every way, some of them Qt's real dialogs and some answered by script. After
-// every step it checks what must always hold. FORMS_SEED replays a run and
-// FORMS_STEPS sets its length; a failure names both.
+// characters of every kind, some by AltGr, keys with Alt or Super, control
+// keys, input-method commits, Tab and the cursor keys, clicks on every
+// control, pastes up to 1 MB, drops onto boxes without the focus, and boxes
+// closed every way, some of them Qt's real dialogs and some answered by
+// script. After every step it checks what must always hold. FORMS_SEED
+// replays a run and FORMS_STEPS sets its length; a failure names both.
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>  // std::max, std::min
@@ -100,7 +102,7 @@ QString Character(Dice& dice) {
 }
 
 // A text of `characters` characters at most and `bytes` UTF-8 bytes at most,
-// with blanks, tabs and line breaks of every kind.
+// with blanks, tabs, line breaks of every kind and U+FEFF.
 QString Text(Dice& dice, int characters, int bytes = kLargestPaste) {
   QString text;
   int used = 0;
@@ -113,6 +115,11 @@ QString Text(Dice& dice, int characters, int bytes = kLargestPaste) {
       piece = QStringLiteral("\n");
     } else if (kind < 6) {
       piece = QStringLiteral("\r");
+    } else if (kind < 7) {
+      // The other spellings of a line break, and the mark that could pass for
+      // a byte-order mark at the start of a text.
+      const char16_t others[] = {0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFEFF};
+      piece = QChar(dice.Pick(others));
     } else if (kind < 18) {
       piece = QStringLiteral(" ");
     } else if (kind < 19) {
@@ -192,6 +199,10 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     bool ends = false;
     std::vector<PlannedBox> boxes;
     std::optional<QString> search;  // The text searched for, once the input box closed.
+    // A box without the focus that a drop goes to, and what it takes in; an
+    // empty text where it takes nothing.
+    std::optional<QString> drop_target;
+    QString dropped;
   };
 
   // The window as a step finds it.
@@ -280,7 +291,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       input.typed =
           Joined(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()) + start,
                                    std::min<qsizetype>(length, characters.size() - start)))
-              .remove(u'\t');
+              .remove(u'\t')
+              .remove(QChar(0xFEFF));  // Not a character that a key types.
     } else {
       input.typed = Line(dice(), dice().Between(0, 6));
     }
@@ -323,6 +335,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
         {8,  &RandomEventsTest::PressShiftTab},
         {12, &RandomEventsTest::PressCursorKey},
         {15, &RandomEventsTest::ChooseClick},
+        {4,  &RandomEventsTest::PressModifiedKey},
+        {3,  &RandomEventsTest::DropOntoAnotherBox},
         {5,  &RandomEventsTest::PasteByCtrlV},
         {4,  &RandomEventsTest::PasteByMenu},
         {3,  &RandomEventsTest::PressTabsInOneBurst},
@@ -357,7 +371,12 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     QString character = Character(dice());
     if (in_field && dice().Chance(0.5)) character = QChar(u'0' + dice().Between(0, 9));
     if (in_field && dice().Chance(0.2)) character = QString::fromLatin1(dice().Pick(bounds));
-    action_ = QStringLiteral("types %1 in %2").arg(Shown(character), focus);
+    // AltGr types its characters as plain text.
+    const char* const altgr[] = {"@", "€", "{", "µ", "|", "ł"};
+    const bool by_altgr = dice().Chance(0.1);
+    if (by_altgr) character = QString::fromUtf8(dice().Pick(altgr));
+    action_ = QStringLiteral("types %1 in %2%3")
+                  .arg(Shown(character), focus, by_altgr ? " with AltGr" : "");
     expected.typed = true;
     if (in_field) {
       expected.beeps = OnlyDigits(character).isEmpty() ? 1 : 0;
@@ -367,10 +386,11 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     } else if (character == " ") {
       PressButton(focus, expected);
     }
-    act = [character] {
+    act = [character, by_altgr] {
       Qt::KeyboardModifiers modifiers = Qt::NoModifier;
       if (character != character.toLower()) modifiers = Qt::ShiftModifier;
-      Key(KeyOf(character), character, modifiers);
+      if (by_altgr) modifiers = Qt::GroupSwitchModifier;
+      Key(by_altgr ? Qt::Key_unknown : KeyOf(character), character, modifiers);
     };
     return true;
   }
@@ -513,6 +533,60 @@ class RandomEventsTest : public forms::testing::RandomEvents {
           morlingo_model::Neighbour(focus, key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1);
     }
     act = [key, modifiers] { Key(key, QString(), modifiers); };
+    return true;
+  }
+
+  // Alt, Super or Alt+Shift with a letter or a digit: the key types nothing
+  // into any control, and nothing beeps.
+  bool PressModifiedKey(const Snapshot& before, Expected&, std::function<void()>& act) {
+    const Qt::KeyboardModifiers ways[] = {Qt::AltModifier, Qt::MetaModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::KeyboardModifiers modifiers = dice().Pick(ways);
+    const bool digit = dice().Chance(0.3);
+    const int which = digit ? dice().Between(0, 9) : dice().Between(0, 25);
+    const Qt::Key key = Qt::Key((digit ? Qt::Key_0 : Qt::Key_A) + which);
+    QString text(QChar(static_cast<char16_t>((digit ? u'0' : u'a') + which)));
+    if (!digit && (modifiers & Qt::ShiftModifier)) text = text.toUpper();
+    action_ = QStringLiteral("presses %1 in %2")
+                  .arg(QKeySequence(key | modifiers).toString(), before.focus);
+    act = [key, text, modifiers] { Key(key, text, modifiers); };
+    return true;
+  }
+
+  // A drop of random text from another program onto a text box that does not
+  // hold the focus: taken whole at the drop point where it fits, else refused
+  // whole with a beep.
+  bool DropOntoAnotherBox(const Snapshot& before, Expected& expected, std::function<void()>& act) {
+    QString target;
+    do {
+      target = dice().Pick(kTextBoxes);
+    } while (target == before.focus);
+    const QString text = Text(dice(), dice().Between(1, dice().Chance(0.1) ? 2000 : 20));
+    const QString taken = target == "TXTDM" ? Joined(text) : WithCrLf(text);
+    QWidget* widget = ClickTarget(W(target));
+    const QPoint at(dice().Between(1, std::max(1, widget->width() - 2)),
+                    dice().Between(1, std::max(1, widget->height() - 2)));
+    action_ = QStringLiteral("drops %1 onto %2 at %3,%4 from %5")
+                  .arg(Shown(text), target)
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(before.focus);
+    expected.drop_target = target;
+    if (morlingo_model::DropRefused(target, before.texts.at(target), taken)) {
+      ++expected.beeps;
+    } else {
+      expected.dropped = taken;
+    }
+    act = [widget, at, text] {
+      QMimeData data;
+      data.setText(text);
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &move);
+      QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &drop);
+    };
     return true;
   }
 
@@ -791,6 +865,13 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     for (const char* name : kTextBoxes) {
       const QString& was = before.texts.at(name);
       const QString& is = after.texts.at(name);
+      if (name == expected.drop_target) {
+        if (name == QStringLiteral("Text1") && !expected.dropped.isEmpty()) model_.Text1Grew();
+        FORMS_CHECK(morlingo_model::InsertedWhole(was, is, expected.dropped),
+                    QStringLiteral("%1 after the drop: %2, was %3, should take %4")
+                        .arg(name, Shown(is), Shown(was), Shown(expected.dropped)));
+        continue;
+      }
       if (name != before.focus) {
         FORMS_CHECK_EQUAL(is, was, QStringLiteral("the text of %1, which had no focus").arg(name));
         continue;

@@ -1,5 +1,7 @@
 #include "window_model.h"
 
+#include <vector>
+
 #include "forms/forms.h"
 
 namespace morlingo_model {
@@ -18,13 +20,17 @@ int Characters(const QString& text) {
   return count;
 }
 
+bool IsBreak(QChar unit) {
+  return unit == u'\r' || unit == u'\n' || unit == QChar::LineSeparator ||
+         unit == QChar::ParagraphSeparator || unit == QChar(0xFDD0) || unit == QChar(0xFDD1);
+}
+
 QString WithCrLf(const QString& text) {
   QString result;
   result.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar unit = text[i];
-    if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator ||
-        unit == QChar::LineSeparator) {
+    if (IsBreak(unit)) {
       result += QStringLiteral("\r\n");
       if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     } else {
@@ -35,14 +41,10 @@ QString WithCrLf(const QString& text) {
 }
 
 QString Joined(const QString& text) {
-  const auto is_break = [](QChar unit) {
-    return unit == u'\r' || unit == u'\n' || unit == QChar(0x2028) || unit == QChar(0x2029) ||
-           unit == QChar(0xFDD0) || unit == QChar(0xFDD1);
-  };
   QString result;
   bool pending = false;
   for (QChar unit : text) {
-    if (is_break(unit)) {
+    if (IsBreak(unit)) {
       pending = !result.isEmpty();
     } else {
       if (pending) result += u' ';
@@ -103,6 +105,44 @@ QString AfterUserInsertion(const QString& box, const Split& split, const QString
   return AfterInsertion(box, split, inserted);
 }
 
+int Limit(const QString& box) {
+  if (box == "Text3") return kText3Limit;
+  return static_cast<int>(box == "TXTDM" ? forms::kSingleLinePasteLimit : forms::kPasteLimit);
+}
+
+bool DropRefused(const QString& box, const QString& was, const QString& taken) {
+  return !taken.isEmpty() && Characters(was) + Characters(taken) > Limit(box);
+}
+
+bool InsertedWhole(const QString& was, const QString& is, const QString& inserted) {
+  if (is.size() != was.size() + inserted.size()) return false;
+  qsizetype prefix = 0;
+  while (prefix < was.size() && is[prefix] == was[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < was.size() && is[is.size() - 1 - suffix] == was[was.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  if (prefix + suffix < was.size()) return false;
+  const qsizetype n = inserted.size();
+  if (n == 0) return true;
+  // Every place from `from` to `prefix` keeps the old text on either side;
+  // the inserted text must start at one of them. A search with a failure
+  // table finds it in one pass over that stretch.
+  const qsizetype from = was.size() - suffix;
+  std::vector<qsizetype> fail(static_cast<std::size_t>(n), 0);
+  for (qsizetype i = 1, k = 0; i < n; ++i) {
+    while (k > 0 && inserted[i] != inserted[k]) k = fail[static_cast<std::size_t>(k - 1)];
+    if (inserted[i] == inserted[k]) ++k;
+    fail[static_cast<std::size_t>(i)] = k;
+  }
+  for (qsizetype i = from, k = 0; i < prefix + n; ++i) {
+    while (k > 0 && is[i] != inserted[k]) k = fail[static_cast<std::size_t>(k - 1)];
+    if (is[i] == inserted[k]) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
 bool SearchHits(const QString& text1, const QString& search) {
   return !text1.isEmpty() && (search.isEmpty() || text1.contains(search));
 }
@@ -118,6 +158,8 @@ void Window::Readout(const QString& field) {
 void Window::Searched(const QString& text1, const QString& search) {
   if (SearchHits(text1, search)) pending_hit_ = search;
 }
+
+void Window::Text1Grew() { pending_hit_.reset(); }
 
 std::optional<QString> Window::EnterText1(bool by_mouse) {
   std::optional<QString> hit;

@@ -30,6 +30,9 @@ QString ReadoutText(int length);
 
 // Characters, a surrogate pair counting one.
 int Characters(const QString& text);
+// Whether a unit ends a line in a text box: CR, LF, the line and paragraph
+// separators, U+FDD0 and U+FDD1.
+bool IsBreak(QChar unit);
 // A text with every line break, however written, as CR LF: how a text box
 // holds it.
 QString WithCrLf(const QString& text);
@@ -60,6 +63,16 @@ QString AfterInsertion(const QString& box, const Split& split, const QString& in
 QString AfterUserInsertion(const QString& box, const Split& split, const QString& inserted,
                            int& beeps);
 
+// The most characters `box` holds: Text3's MaxLength, 32,767 in the
+// single-line TXTDM, 1,048,576 in the other multi-line boxes.
+int Limit(const QString& box);
+// Whether a drop of `taken` (as the box holds it) onto `box`, which holds
+// `was` and not the focus, is refused whole, with a beep: where it would leave
+// more than the box's limit. An empty drop is ignored without a beep.
+bool DropRefused(const QString& box, const QString& was, const QString& taken);
+// Whether `is` is `was` with `inserted` put in at one place.
+bool InsertedWhole(const QString& was, const QString& is, const QString& inserted);
+
 // Whether a search for `search` finds it in `text1`; an empty search finds
 // the start of any text but the empty one.
 bool SearchHits(const QString& text1, const QString& search);
@@ -79,6 +92,9 @@ class Window {
   // A search for `search` in `text1` that closed with OK; a hit shows once
   // Text1 next gets the focus by the keyboard.
   void Searched(const QString& text1, const QString& search);
+  // Text1 took in more text without the focus: a stored hit no longer stands
+  // where it was found.
+  void Text1Grew();
   // Text1 gets the focus: the hit it is to show selected, if any; by the
   // mouse it shows none, and the hit is spent either way.
   std::optional<QString> EnterText1(bool by_mouse);
