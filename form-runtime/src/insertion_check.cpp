@@ -7,7 +7,7 @@
 
 namespace forms::internal {
 
-bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how) {
+bool MayInsert(const BoxFill& box, std::u32string_view inserted) {
   const std::int64_t length = InsertedLength(inserted, box.multi_line);
   const std::size_t most = box.multi_line ? kPasteLimit : kSingleLinePasteLimit;
   if (AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most)) &&

@@ -16,14 +16,8 @@ struct BoxFill {
   int max_length = 0;  // 0: no limit of its own.
 };
 
-enum class Insertion {
-  Typed,    // Keys and input-method commits: MaxLength alone.
-  Pasted,   // Pastes: the paste limit too.
-  Dropped,  // Drops: as pastes.
-};
-
 /// Whether `inserted` may go into the box in place of its selection; beeps
 /// when it may not. The text is counted as the box will hold it.
-bool MayInsert(const BoxFill& box, std::u32string_view inserted, Insertion how);
+bool MayInsert(const BoxFill& box, std::u32string_view inserted);
 
 }  // namespace forms::internal

@@ -104,8 +104,7 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
   }
   KeyReleaseWatch release(*event);
   const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
-  if (watched.editor != nullptr &&
-      !MayInsert(watched.editor->Fill(), InsertedByKeys(kept), Insertion::Typed)) {
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), InsertedByKeys(kept))) {
     return true;
   }
   if (kept == *typed) {
@@ -133,7 +132,7 @@ bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
-  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept, Insertion::Typed)) {
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept)) {
     kept.clear();
   }
   if (kept == typed) return false;

@@ -95,7 +95,7 @@ bool LinePaste::TakeCommittedBreaks(QInputMethodEvent* event) {
 void LinePaste::Paste(QClipboard::Mode mode) {
   if (box_->isReadOnly()) return;
   const std::u32string text = JoinedLines(ClipboardText(mode));
-  if (text.empty() || !MayInsert(fill_(), text, Insertion::Pasted)) return;
+  if (text.empty() || !MayInsert(fill_(), text)) return;
   box_->insert(ToQString(text));
 }
 
@@ -151,7 +151,7 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   // leaves its old place first.
   BoxFill fill = fill_();
   if (event->source() != box_ || event->dropAction() != Qt::MoveAction) fill.selected = 0;
-  if (text.empty() || !MayInsert(fill, text, Insertion::Dropped)) {
+  if (text.empty() || !MayInsert(fill, text)) {
     event->ignore();
     return;
   }
@@ -180,11 +180,11 @@ bool LinePasteFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const std::optional<std::u32string> typed =
         TypedText(key->key(), key->modifiers(), FromQString(key->text()));
-    if (typed && !MayInsert(fill_(), InsertedByKeys(*typed), Insertion::Typed)) return true;
+    if (typed && !MayInsert(fill_(), InsertedByKeys(*typed))) return true;
   } else if (event->type() == QEvent::InputMethod) {
     const auto* commit = static_cast<QInputMethodEvent*>(event);
     if (!commit->commitString().isEmpty() &&
-        !MayInsert(fill_(), FromQString(commit->commitString()), Insertion::Typed)) {
+        !MayInsert(fill_(), FromQString(commit->commitString()))) {
       // The commit is refused whole; what is being composed stays.
       QInputMethodEvent without_commit(commit->preeditString(), commit->attributes());
       SendOwnEvent(watched, &without_commit);

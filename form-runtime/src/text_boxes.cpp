@@ -65,7 +65,7 @@ bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) con
   // text moved inside the box leaves its old place first.
   BoxFill fill = Fill();
   if (!moved_within) fill.selected = 0;
-  return MayInsert(fill, dropped, Insertion::Dropped);
+  return MayInsert(fill, dropped);
 }
 
 void TextEditor::Enter() {
@@ -272,7 +272,7 @@ void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (isReadOnly()) return;
   const std::optional<std::u32string> text = TextOf(source);
-  if (!text || text->empty() || !MayInsert(Fill(), *text, Insertion::Pasted)) return;
+  if (!text || text->empty() || !MayInsert(Fill(), *text)) return;
   // Through the box's own cursor: a drop calls this inside an edit block,
   // where the new text is not laid out yet, and setting the cursor would ask
   // the layout for its place.
