@@ -25,6 +25,11 @@ trap cleanup EXIT
 start_accessibility_bus
 start_weston
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Qt's Wayland platform loads Mesa's EGL driver, though the program draws no
+# OpenGL, and Mesa unloads it at exit with memory that only the driver's own
+# data still points to, which LeakSanitizer then reports from a library it
+# can no longer name. The sanitizer build runs without that integration.
+if ldd "$1" | grep -q libasan; then export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none; fi
 # A desktop that offers both, and says it is a Wayland session.
 export XDG_SESSION_TYPE=wayland
 x_display=$DISPLAY
