@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -85,19 +86,48 @@ const std::u32string& LinesOf1MB() {
   return text;
 }
 
-// The whole click on "Suchen" with a hit at the end of 1 MB in Text1: the
-// input box answered at once, Text1 read, searched and its selection set.
+// Counts the paint events of a widget.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// A click on "Suchen" with a hit at the end of 1 MB in Text1, timed from OK
+// in the input box to the box repainted with its selection: Text1 read,
+// searched and its selection set and shown.
 void BM_SearchIn1MB(benchmark::State& state) {
   Window window;
   QString lines = forms::testing::ToQString(LinesOf1MB());
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  qobject_cast<QPlainTextEdit*>(window.W("Text1"))->setPlainText(lines);
+  auto* text1 = qobject_cast<QPlainTextEdit*>(window.W("Text1"));
+  text1->setPlainText(lines);
   QCoreApplication::processEvents();
+  const PaintCount paints(text1->viewport());
   for (auto _ : state) {
-    forms::testing::ScriptedBoxes boxes({forms::testing::Typed(U"Bier")});
+    // Each round starts from the top of the text, so that every search
+    // scrolls to the end.
+    text1->moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
+    std::chrono::steady_clock::time_point ok;
+    forms::testing::Answer answer = forms::testing::Typed(U"Bier");
+    answer.while_open = [&ok] { ok = std::chrono::steady_clock::now(); };
+    forms::testing::ScriptedBoxes boxes({answer});
+    const int paints_before = paints.count;
     QTest::mouseClick(window.W("Command1"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    if (boxes.Shown().size() != 1) state.SkipWithError("the search did not find its word");
+    const auto shown = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(shown - ok).count());
+    if (boxes.Shown().size() != 1 || text1->textCursor().selectedText() != QStringLiteral("Bier")) {
+      state.SkipWithError("the search did not find its word");
+    }
+    if (paints.count == paints_before) state.SkipWithError("the box was not repainted");
   }
 }
 
@@ -293,8 +323,8 @@ BENCHMARK(BM_FullBox)
 BENCHMARK(BM_UnbrokenWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SearchPositionIn1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_SearchPositionIn1MB)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Keeps each run's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -346,12 +376,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
           " a plain QPlainTextEdit keeping it on one line: %.1f ms; ratio %.2f\n",
           word->second, plain_word->second, word->second / plain_word->second);
     }
-    const auto click = times_.find("BM_SearchIn1MB/iterations:20");
-    const auto search = times_.find("BM_SearchPositionIn1MB/iterations:20");
+    const auto click = times_.find("BM_SearchIn1MB/iterations:200/manual_time");
+    const auto search = times_.find("BM_SearchPositionIn1MB/iterations:200");
     if (click != times_.end() && search != times_.end()) {
       std::printf(
-          "a click on Suchen with a hit at the end of 1 MB in Text1: %.2f ms; SearchPosition on"
-          " the same text: %.2f ms; ratio %.2f\n",
+          "a search with a hit at the end of 1 MB in Text1, from OK in the input box to the"
+          " selection shown: %.3f ms; SearchPosition on the same text: %.3f ms; ratio %.2f\n",
           click->second, search->second, click->second / search->second);
     }
   }

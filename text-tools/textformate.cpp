@@ -82,7 +82,7 @@ void Textformate::Command2Click() { Unload(); }
 
 void Textformate::Command1Click() {
   const std::u32string search_text = forms::InputBox(U"Geben Sie den Suchtext ein:");
-  const std::u32string text = Text1.Text();
+  const std::u32string& text = Text1.Text();
   const std::int32_t position = SearchPosition(text, search_text);
   if (position != 0) {
     Text1.SetSelStart(position - 1);

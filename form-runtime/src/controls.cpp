@@ -8,7 +8,7 @@
 
 namespace forms {
 
-std::u32string TextBox::Text() const { return editor_->Text(); }
+const std::u32string& TextBox::Text() const { return editor_->Text(); }
 void TextBox::SetText(std::u32string_view text) { editor_->SetText(text); }
 int TextBox::SelStart() const { return editor_->SelStart(); }
 void TextBox::SetSelStart(int start) { editor_->SetSelStart(start); }

@@ -65,9 +65,7 @@ qsizetype PlainRun(const char16_t* units, qsizetype size, char32_t* out = nullpt
   return run;
 }
 
-const char16_t* UnitsOf(const QString& text) {
-  return reinterpret_cast<const char16_t*>(text.constData());
-}
+const char16_t* UnitsOf(QStringView text) { return text.utf16(); }
 
 }  // namespace
 
@@ -116,7 +114,7 @@ bool IsEditorBreak(QChar unit) {
   return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n';
 }
 
-std::u32string FromEditorText(const QString& raw) {
+std::u32string FromEditorText(QStringView raw) {
   // Runs of plain units are widened as they are, each break becomes CR LF
   // and each surrogate pair its code point, straight into a text of the
   // length the runtime counts.
@@ -147,8 +145,7 @@ std::u32string FromEditorText(const QString& raw) {
 
 QString ToEditorText(std::u32string_view text) { return ToQString(DisplayLines(text)); }
 
-EditorPlace WalkEditorText(const QString& raw, int editor_limit, int runtime_limit,
-                           EditorPlace from) {
+EditorPlace WalkEditorText(QStringView raw, int editor_limit, int runtime_limit, EditorPlace from) {
   const char16_t* units = UnitsOf(raw);
   const int size = static_cast<int>(raw.size());
   const int end = std::min(editor_limit, size);
@@ -179,7 +176,7 @@ int ToEditorPosition(const QString& raw, int runtime_position) {
   return WalkEditorText(raw, std::numeric_limits<int>::max(), runtime_position).index;
 }
 
-int RuntimeLength(const QString& raw) {
+int RuntimeLength(QStringView raw) {
   return WalkEditorText(raw, std::numeric_limits<int>::max(), std::numeric_limits<int>::max())
       .runtime;
 }

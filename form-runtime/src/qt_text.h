@@ -4,6 +4,7 @@
 // The toolkit counts UTF-16 units and keeps a line break as one unit.
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ std::optional<std::u32string> TextOf(const QMimeData* data);
 bool IsEditorBreak(QChar unit);
 
 /// A text box's toolkit text in the runtime's terms: each break as CR LF.
-std::u32string FromEditorText(const QString& raw);
+std::u32string FromEditorText(QStringView raw);
 /// The runtime's text for a toolkit text box: each line break as one LF.
 QString ToEditorText(std::u32string_view text);
 
@@ -39,7 +40,7 @@ struct EditorPlace {
 /// Walks the toolkit text from `from` (its start by default) while the index
 /// stays below `editor_limit` and the next character keeps the count within
 /// `runtime_limit`; a character counts two when it is a line break.
-EditorPlace WalkEditorText(const QString& raw, int editor_limit, int runtime_limit,
+EditorPlace WalkEditorText(QStringView raw, int editor_limit, int runtime_limit,
                            EditorPlace from = {});
 
 /// The runtime's character count of the toolkit text before `editor_position`.
@@ -48,7 +49,7 @@ int ToRuntimePosition(const QString& raw, int editor_position);
 /// moves to the pair's start, one past the end moves to the end.
 int ToEditorPosition(const QString& raw, int runtime_position);
 /// The runtime's length of the whole toolkit text.
-int RuntimeLength(const QString& raw);
+int RuntimeLength(QStringView raw);
 
 /// A title for the toolkit, which would take "[*]" as its placeholder for the
 /// modified mark.

@@ -1,7 +1,8 @@
-#include "runtime_counts.h"
+#include "runtime_text.h"
 
 #include <algorithm>
-#include <cstring>  // std::memcmp
+#include <cstring>   // std::memcmp
+#include <iterator>  // std::prev
 
 #include "qt_text.h"
 
@@ -9,51 +10,78 @@ namespace forms::internal {
 
 namespace {
 
-bool Before(const auto& place, int unit) { return place.unit < unit; }
+bool UnitBefore(const auto& place, int unit) { return place.unit < unit; }
 
 }  // namespace
 
-void RuntimeCounts::Replace(int from, int removed, int added, QStringView text, int text_start) {
+void RuntimeText::Replace(int from, int removed, int added, QStringView text, int text_start) {
+  // The runtime's text is converted anew from the change's start to its
+  // end, each moved out far enough to take in a pair the change touches.
+  const int text_end = text_start + static_cast<int>(text.size());
+  const auto unit_at = [&](int unit) { return text[unit - text_start]; };
+  int start = std::clamp(from, text_start, text_end);
+  if (start > text_start && unit_at(start - 1).isHighSurrogate()) --start;
+  int end = std::clamp(from + added, start, text_end);
+  if (end < text_end && unit_at(end).isLowSurrogate()) ++end;
+  const int old_end = end - added + removed;
+  const int runtime_start = start + Before(start);
+  const int runtime_old_end = old_end + Before(old_end);
+  text_.replace(static_cast<std::size_t>(runtime_start),
+                static_cast<std::size_t>(runtime_old_end - runtime_start),
+                FromEditorText(text.sliced(start - text_start, end - start)));
+
   // A pair that starts just before the change may have lost its second half
   // or gained one, so that unit is looked at anew too.
   const int edge = std::max(from - 1, 0);
-  const auto first = std::lower_bound(places_.begin(), places_.end(), edge, Before<Place>);
-  const auto last = std::lower_bound(first, places_.end(), from + removed, Before<Place>);
+  const auto first = std::lower_bound(places_.begin(), places_.end(), edge, UnitBefore<Place>);
+  const auto last = std::lower_bound(first, places_.end(), from + removed, UnitBefore<Place>);
   for (auto place = first; place != last; ++place) total_ -= place->difference;
   const auto kept = places_.erase(first, last);
   for (auto place = kept; place != places_.end(); ++place) place->unit += added - removed;
 
   std::vector<Place> found;
-  const int end = std::min(from + added, text_start + static_cast<int>(text.size()));
-  for (int unit = std::max(edge, text_start); unit < end; ++unit) {
+  const int found_end = std::min(from + added, text_end);
+  for (int unit = std::max(edge, text_start); unit < found_end; ++unit) {
     const qsizetype i = unit - text_start;
     if (IsEditorBreak(text[i])) {
-      found.push_back({unit, +1});
+      found.push_back({unit, +1, 0});
     } else if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      found.push_back({unit, -1});
+      found.push_back({unit, -1, 0});
     }
   }
   for (const Place& place : found) total_ += place.difference;
-  places_.insert(kept, found.begin(), found.end());
-}
+  const auto changed = places_.insert(kept, found.begin(), found.end());
 
-int RuntimeCounts::Difference(int from, int to) const {
-  int difference = 0;
-  for (auto place = std::lower_bound(places_.begin(), places_.end(), from, Before<Place>);
-       place != places_.end() && place->unit < to; ++place) {
-    difference += place->difference;
+  // The sums before each place from the change on.
+  int before = 0;
+  if (changed != places_.begin()) {
+    before = std::prev(changed)->before + std::prev(changed)->difference;
   }
-  return difference;
+  for (auto place = changed; place != places_.end(); ++place) {
+    place->before = before;
+    before += place->difference;
+  }
 }
 
-int RuntimeCounts::Unit(int position, int units) const {
+int RuntimeText::Before(int unit) const {
+  const auto next = std::lower_bound(places_.begin(), places_.end(), unit, UnitBefore<Place>);
+  if (next == places_.begin()) return 0;
+  return std::prev(next)->before + std::prev(next)->difference;
+}
+
+int RuntimeText::Unit(int position, int units) const {
   position = std::max(position, 0);
-  int difference = 0;  // Of the places before the one looked at.
-  for (const Place& place : places_) {
-    const int at = place.unit + difference;  // The place's runtime position.
-    if (position < at) break;
+  // The last place that starts at or before the position, in runtime
+  // characters; those positions rise from place to place.
+  const auto next = std::upper_bound(
+      places_.begin(), places_.end(), position,
+      [](int wanted, const Place& place) { return wanted < place.unit + place.before; });
+  int difference = 0;  // Of the places before the position.
+  if (next != places_.begin()) {
+    const Place& place = *std::prev(next);
+    const int at = place.unit + place.before;
     if (position < at + 1 + std::max(place.difference, 0)) return place.unit;
-    difference += place.difference;
+    difference = place.before + place.difference;
   }
   return std::min(position - difference, units);
 }

@@ -1,16 +1,20 @@
 #pragma once
-// A text box's length and positions in the runtime's counts, kept up to date
-// edit by edit, so that the check on every key costs the same for ten
-// characters and for a megabyte. The toolkit counts UTF-16 units: the
-// runtime counts a surrogate pair as one character and a line break, one
-// unit, as two; those places are all that is kept.
+// A text box's text as the runtime holds it, with its length and positions
+// in the runtime's counts, kept up to date edit by edit: the check on every
+// key then costs the same for ten characters and for a megabyte, and a
+// program reads a long text without its being converted. The toolkit counts
+// UTF-16 units: the runtime counts a surrogate pair as one character and a
+// line break, one unit, as two; those places are kept, each with the
+// difference of the places before it, so that a position is found by a
+// binary search.
 
 #include <QStringView>
+#include <string>
 #include <vector>
 
 namespace forms::internal {
 
-class RuntimeCounts {
+class RuntimeText {
  public:
   /// The toolkit text's units [from, from + removed) were replaced by
   /// `added` units. `text` is the new text around the change, starting at
@@ -18,8 +22,10 @@ class RuntimeCounts {
   /// text goes, so that pairs at either edge of the change are seen.
   void Replace(int from, int removed, int added, QStringView text, int text_start);
 
+  /// The whole text, each break as CR LF.
+  const std::u32string& Text() const { return text_; }
   /// The runtime's characters in the toolkit units [from, to).
-  int Characters(int from, int to) const { return to - from + Difference(from, to); }
+  int Characters(int from, int to) const { return to - from + Before(to) - Before(from); }
   /// The runtime's length of a toolkit text of `units` units.
   int Length(int units) const { return units + total_; }
   /// The toolkit unit where a runtime position lies in a text of `units`
@@ -31,12 +37,15 @@ class RuntimeCounts {
   struct Place {
     int unit;
     int difference;  // -1 for a surrogate pair starting here, +1 for a break.
+    int before;      // The sum of the differences of the places before it.
   };
 
-  int Difference(int from, int to) const;
+  /// The sum of the differences of the places before `unit`.
+  int Before(int unit) const;
 
   std::vector<Place> places_;  // Ascending by unit.
   int total_ = 0;
+  std::u32string text_;
 };
 
 /// Where two toolkit texts differ: `old_text`'s units [from, from + removed)

@@ -37,7 +37,7 @@ int TextEditor::SelLength() const {
   int anchor = 0;
   int position = 0;
   RawSelection(anchor, position);
-  return counts_.Characters(std::min(anchor, position), std::max(anchor, position));
+  return text_.Characters(std::min(anchor, position), std::max(anchor, position));
 }
 
 void TextEditor::SetSelStart(int start) {
@@ -178,7 +178,7 @@ void LineBox::focusOutEvent(QFocusEvent* event) {
 
 void LineBox::CountChange(const QString& text) {
   const TextChange change = ChangeBetween(counted_, text);
-  counts_.Replace(change.from, change.removed, change.added, text, 0);
+  text_.Replace(change.from, change.removed, change.added, text, 0);
   counted_ = text;
 }
 
@@ -297,7 +297,7 @@ void MemoBox::CountChange(int from, int removed, int added) {
   QTextCursor around(document());
   around.setPosition(start);
   around.setPosition(std::clamp(from + added + 1, start, units), QTextCursor::KeepAnchor);
-  counts_.Replace(from, removed, added, around.selectedText(), start);
+  text_.Replace(from, removed, added, around.selectedText(), start);
 }
 
 void MemoBox::RawSelection(int& anchor, int& position) const {

@@ -12,14 +12,14 @@
 #include "insertion_check.h"
 #include "line_paste.h"
 #include "qt_text.h"
-#include "runtime_counts.h"
+#include "runtime_text.h"
 
 namespace forms::internal {
 
 class FocusTracker;
 
 /// What both kinds of text box share: the text and the selection in the
-/// runtime's counts. The widget holds the selection at all times, so that
+/// runtime's terms. The widget holds the selection at all times, so that
 /// anything asking the widget reads what the program set; while the box does
 /// not hold its window's focus it draws the selection as plain text.
 class TextEditor {
@@ -29,7 +29,8 @@ class TextEditor {
 
   virtual QWidget* Widget() = 0;
 
-  std::u32string Text() const { return FromEditorText(RawText()); }
+  /// The text as the runtime keeps it, up to date with every edit.
+  const std::u32string& Text() const { return text_.Text(); }
   void SetText(std::u32string_view text);
   int SelStart() const;
   int SelLength() const;
@@ -37,7 +38,7 @@ class TextEditor {
   void SetSelLength(int length);
 
   /// The box's length in the runtime's counts.
-  int Length() const { return counts_.Length(Units()); }
+  int Length() const { return text_.Length(Units()); }
   /// The box's counts for the insertion check.
   BoxFill Fill() const;
   /// Whether a drop of `dropped` may go in; a drop replaces no selection
@@ -56,16 +57,15 @@ class TextEditor {
 
   // The toolkit's text and selection, in toolkit units.
   virtual int Units() const = 0;
-  virtual QString RawText() const = 0;
   virtual void SetRawText(const QString& text) = 0;
   virtual void RawSelection(int& anchor, int& position) const = 0;
   virtual void SetRawSelection(int anchor, int position) = 0;
 
-  RuntimeCounts counts_;  // Kept up to date by the box on every change.
+  RuntimeText text_;  // Kept up to date by the box on every change.
 
  private:
-  int EditorPosition(int position) const { return counts_.Unit(position, Units()); }
-  int RuntimePosition(int editor_position) const { return counts_.Characters(0, editor_position); }
+  int EditorPosition(int position) const { return text_.Unit(position, Units()); }
+  int RuntimePosition(int editor_position) const { return text_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;
@@ -84,7 +84,6 @@ class LineBox : public QLineEdit, public TextEditor {
   void focusOutEvent(QFocusEvent* event) override;
 
   int Units() const override { return static_cast<int>(text().size()); }
-  QString RawText() const override { return text(); }
   void SetRawText(const QString& text) override { setText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;
@@ -94,7 +93,7 @@ class LineBox : public QLineEdit, public TextEditor {
 
   FocusTracker& focus_;
   LinePaste paste_;
-  QString counted_;  // The text as last counted.
+  QString counted_;  // The toolkit text as last taken into the runtime's.
 };
 
 /// A multi-line text box: word wrap, no scroll bars, Enter types a line
@@ -114,7 +113,6 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   void focusOutEvent(QFocusEvent* event) override;
 
   int Units() const override { return document()->characterCount() - 1; }
-  QString RawText() const override { return document()->toRawText(); }
   void SetRawText(const QString& text) override { setPlainText(text); }
   void RawSelection(int& anchor, int& position) const override;
   void SetRawSelection(int anchor, int position) override;

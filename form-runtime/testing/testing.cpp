@@ -28,6 +28,10 @@ Timer& TimerOf(Form& form, std::string_view name) {
   return *timer;
 }
 
+TextBox& TextBoxOf(Form& form, std::string_view name) {
+  return *internal::WindowOf(form).Find(name, Kind::TextBox).text_box;
+}
+
 namespace {
 
 int modal_box_acts_pending = 0;

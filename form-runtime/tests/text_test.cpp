@@ -17,7 +17,7 @@
 #include "forms/picture.h"
 #include "forms/testing/window_fixture.h"
 #include "qt_text.h"
-#include "runtime_counts.h"
+#include "runtime_text.h"
 
 Q_DECLARE_METATYPE(std::u32string)
 
@@ -347,10 +347,11 @@ class TextTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, forms::IcoFile(forms::Picture{{wide}}));
   }
 
-  // Counts kept edit by edit must equal counts walked over the whole text,
-  // also where an edit splits or joins a surrogate pair or touches a break.
-  void runtimeCountsFollowEveryEdit() {
-    using forms::internal::RuntimeCounts;
+  // The text and counts kept edit by edit must equal those converted and
+  // walked over the whole text, also where an edit splits or joins a
+  // surrogate pair or touches a break.
+  void runtimeTextFollowsEveryEdit() {
+    using forms::internal::RuntimeText;
     const QString smile = QString::fromUcs4(U"\U0001F600");
     const struct {
       int from;
@@ -366,13 +367,32 @@ class TextTest : public QObject {
         {2, 0, smile.right(1)},  // Its second half after it.
         {0, 0, QString(QChar::LineSeparator) + smile},
         {5, 3, ""},
+        {0, 0, smile + smile},
+        {1, 2, "y"},  // Leaves a lone high half, "y" and a lone low half.
+        {1, 1, ""},   // The halves join.
+        {0, 0, "\n\n"},
     };
     QString text;
-    RuntimeCounts counts;
+    // Given the whole text, as a single-line box gives it, and only the
+    // units around the change, as a multi-line box does; the multi-line
+    // box's document reports a change one unit past the text's end when it
+    // reaches the end.
+    RuntimeText counts;
+    RuntimeText around;
     for (const auto& edit : edits) {
       text.replace(edit.from, edit.removed, edit.added);
-      counts.Replace(edit.from, edit.removed, static_cast<int>(edit.added.size()), text, 0);
+      const int size = static_cast<int>(text.size());
+      const int added = static_cast<int>(edit.added.size());
+      counts.Replace(edit.from, edit.removed, added, text, 0);
+      const int beyond = edit.from + added == size ? 1 : 0;
+      const int start = std::clamp(edit.from - 1, 0, size);
+      const int end = std::clamp(edit.from + added + 1, start, size);
+      around.Replace(edit.from, edit.removed + beyond, added + beyond,
+                     QStringView(text).sliced(start, end - start), start);
       const QByteArray where = text.toUtf8().toHex();
+      QVERIFY2(counts.Text() == forms::internal::FromEditorText(text), where.constData());
+      QVERIFY2(around.Text() == counts.Text(), where.constData());
+      QVERIFY2(around.Length(size) == counts.Length(size), where.constData());
       QVERIFY2(counts.Length(static_cast<int>(text.size())) == forms::internal::RuntimeLength(text),
                where.constData());
       const int length = forms::internal::RuntimeLength(text);

@@ -896,6 +896,13 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       }
     }
 
+    // What the program reads of each box is what the box shows.
+    for (const char* name : kTextBoxes) {
+      FORMS_CHECK_EQUAL(forms::testing::ToQString(forms::testing::TextBoxOf(*window_, name).Text()),
+                        after.texts.at(name),
+                        QStringLiteral("what the program reads of %1").arg(name));
+    }
+
     // Label1 changes by a readout alone, to the field's text less its last
     // two characters.
     bool readout = false;

@@ -19,7 +19,9 @@ class TickTimer;
 /// a line break as two.
 class TextBox {
  public:
-  std::u32string Text() const;
+  /// The box's text, which the runtime keeps up to date as the box changes;
+  /// a copy taken of it stays as it was.
+  const std::u32string& Text() const;
   void SetText(std::u32string_view text);
   int SelStart() const;
   /// Leaves an empty selection at `start`.

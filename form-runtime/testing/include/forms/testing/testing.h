@@ -21,6 +21,8 @@ QWidget* WidgetOf(Form& form, std::string_view name);
 QWidget* WindowOf(Form& form);
 /// A form's timer, for changing its settings like any other setting.
 Timer& TimerOf(Form& form, std::string_view name);
+/// A form's text box, for reading what the program reads of it.
+TextBox& TextBoxOf(Form& form, std::string_view name);
 
 /// A control as its window built it from its table row: its name, kind and
 /// TabIndex, and its widget (none for a timer).
