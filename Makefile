@@ -37,11 +37,13 @@ soak: all
 	FORMS_STEPS=$(STEPS) QTEST_FUNCTION_TIMEOUT=$(SOAK_SECONDS)000 \
 	  ctest --preset $(PRESET) --timeout $(SOAK_SECONDS) --verbose -L random
 
+# The start-up figures come first: right after the large-text benchmark has
+# given back its memory, Morlingo's start-up runs several per cent slower.
 bench: configure
 	cmake --build --preset $(PRESET) --target benchmarks
+	benchmarks/desktop-benchmarks $(BUILD_DIR)/bin $(BENCH_ARGS)  # BENCH_ARGS=--long: tick 72 too
 	$(BUILD_DIR)/bin/search_benchmark
 	$(BUILD_DIR)/bin/large_text_benchmark
-	benchmarks/desktop-benchmarks $(BUILD_DIR)/bin $(BENCH_ARGS)  # BENCH_ARGS=--long: tick 72 too
 
 # The Debian package lands in $(BUILD_DIR)/; only what it holds is built.
 package: configure

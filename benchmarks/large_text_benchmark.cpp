@@ -255,6 +255,7 @@ void BM_FullBox(benchmark::State& state) {
   QCoreApplication::processEvents();
   QTest::keyClick(box, Qt::Key_End, multi_line ? Qt::ControlModifier : Qt::NoModifier);
   QCoreApplication::processEvents();
+  const PaintCount paints(subject->ClickTarget());
   int round = 0;
   for (auto _ : state) {
     switch (action) {
@@ -285,6 +286,38 @@ void BM_FullBox(benchmark::State& state) {
     ++round;
   }
   if (QApplication::focusWidget() != box) state.SkipWithError("the box lost the focus");
+  if (paints.count < state.iterations()) state.SkipWithError("the box was not repainted");
+}
+
+// A key typed at the end of 1 MB of lines of 63 characters in Text1: only
+// the edited paragraph is laid out anew.
+void BM_KeyInLines(benchmark::State& state) {
+  std::u32string text = LinesOf1MB().substr(0, forms::kPasteLimit - kRoom);
+  if (text.back() == U'\r') text.pop_back();
+  QString lines = forms::testing::ToQString(text);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  std::unique_ptr<Subject> subject;
+  if (state.range(0) == 1) {
+    subject = std::make_unique<PlainSubject>(true, lines);
+  } else {
+    subject = std::make_unique<WindowSubject>(true, lines);
+  }
+  QWidget* box = subject->Box();
+  box->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_5);  // A warm-up: the first key takes a millisecond more.
+  QCoreApplication::processEvents();
+  const PaintCount paints(qobject_cast<QPlainTextEdit*>(box)->viewport());
+  for (auto _ : state) {
+    QTest::keyClick(box, Qt::Key_5);
+    QCoreApplication::processEvents();
+  }
+  if (paints.count < state.iterations()) state.SkipWithError("the box was not repainted");
+  const int units = qobject_cast<QPlainTextEdit*>(box)->document()->characterCount() - 1;
+  if (units != static_cast<int>(lines.size() + 1 + state.iterations())) {
+    state.SkipWithError("the box did not take every key");
+  }
 }
 
 // Layout of one unbroken word of a megabyte, set by code and then typed
@@ -320,6 +353,7 @@ BENCHMARK(BM_FullBox)
     ->ArgsProduct({{0, 1}, {0, 1}, {kIdle}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_KeyInLines)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_UnbrokenWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -367,6 +401,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     kActionNames[action], ours_value, action == kIdle ? "  " : "ms", plain_value,
                     action == kIdle ? "  " : "ms", ours_value / plain_value);
       }
+    }
+    const auto key_in_lines = times_.find("BM_KeyInLines/0/iterations:9");
+    const auto plain_key_in_lines = times_.find("BM_KeyInLines/1/iterations:9");
+    if (key_in_lines != times_.end() && plain_key_in_lines != times_.end()) {
+      std::printf(
+          "a typed digit at the end of 1 MB of lines of 63 characters in Text1: %.3f ms; a plain"
+          " QPlainTextEdit: %.3f ms; ratio %.2f\n",
+          key_in_lines->second, plain_key_in_lines->second,
+          key_in_lines->second / plain_key_in_lines->second);
     }
     const auto word = times_.find("BM_UnbrokenWord/0/iterations:2");
     const auto plain_word = times_.find("BM_UnbrokenWord/1/iterations:2");
