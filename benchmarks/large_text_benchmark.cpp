@@ -86,6 +86,11 @@ const std::u32string& LinesOf1MB() {
   return text;
 }
 
+// A text as a multi-line box holds it, each CR LF as one line break.
+QString EditorLines(std::u32string_view text) {
+  return forms::testing::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 // Counts the paint events of a widget.
 class PaintCount : public QObject {
  public:
@@ -104,10 +109,8 @@ class PaintCount : public QObject {
 // searched and its selection set and shown.
 void BM_SearchIn1MB(benchmark::State& state) {
   Window window;
-  QString lines = forms::testing::ToQString(LinesOf1MB());
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   auto* text1 = qobject_cast<QPlainTextEdit*>(window.W("Text1"));
-  text1->setPlainText(lines);
+  text1->setPlainText(EditorLines(LinesOf1MB()));
   QCoreApplication::processEvents();
   const PaintCount paints(text1->viewport());
   for (auto _ : state) {
@@ -219,6 +222,22 @@ class PlainSubject : public Subject {
   QWidget* box_ = nullptr;
 };
 
+// A box holding `text`, in the window or plain, with the focus and the
+// cursor at the end of the text.
+std::unique_ptr<Subject> SubjectAtEnd(bool plain, bool multi_line, const QString& text) {
+  std::unique_ptr<Subject> subject;
+  if (plain) {
+    subject = std::make_unique<PlainSubject>(multi_line, text);
+  } else {
+    subject = std::make_unique<WindowSubject>(multi_line, text);
+  }
+  subject->Box()->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClick(subject->Box(), Qt::Key_End, multi_line ? Qt::ControlModifier : Qt::NoModifier);
+  QCoreApplication::processEvents();
+  return subject;
+}
+
 // The processor time the program takes while it waits for `milliseconds`.
 double CpuMillisecondsPerSecond(int milliseconds) {
   const auto used = [] {
@@ -244,17 +263,8 @@ void BM_FullBox(benchmark::State& state) {
       static_cast<int>(multi_line ? forms::kPasteLimit : forms::kSingleLinePasteLimit);
   const QString text = DigitWords(limit - kRoom);
   forms::testing::ScriptedBoxes boxes;  // Entering TXTDM shows its readout.
-  std::unique_ptr<Subject> subject;
-  if (plain) {
-    subject = std::make_unique<PlainSubject>(multi_line, text);
-  } else {
-    subject = std::make_unique<WindowSubject>(multi_line, text);
-  }
+  const std::unique_ptr<Subject> subject = SubjectAtEnd(plain, multi_line, text);
   QWidget* box = subject->Box();
-  box->setFocus(Qt::OtherFocusReason);
-  QCoreApplication::processEvents();
-  QTest::keyClick(box, Qt::Key_End, multi_line ? Qt::ControlModifier : Qt::NoModifier);
-  QCoreApplication::processEvents();
   const PaintCount paints(subject->ClickTarget());
   int round = 0;
   for (auto _ : state) {
@@ -294,18 +304,9 @@ void BM_FullBox(benchmark::State& state) {
 void BM_KeyInLines(benchmark::State& state) {
   std::u32string text = LinesOf1MB().substr(0, forms::kPasteLimit - kRoom);
   if (text.back() == U'\r') text.pop_back();
-  QString lines = forms::testing::ToQString(text);
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  std::unique_ptr<Subject> subject;
-  if (state.range(0) == 1) {
-    subject = std::make_unique<PlainSubject>(true, lines);
-  } else {
-    subject = std::make_unique<WindowSubject>(true, lines);
-  }
+  const QString lines = EditorLines(text);
+  const std::unique_ptr<Subject> subject = SubjectAtEnd(state.range(0) == 1, true, lines);
   QWidget* box = subject->Box();
-  box->setFocus(Qt::OtherFocusReason);
-  QCoreApplication::processEvents();
-  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(box, Qt::Key_5);  // A warm-up: the first key takes a millisecond more.
   QCoreApplication::processEvents();
   const PaintCount paints(qobject_cast<QPlainTextEdit*>(box)->viewport());
