@@ -15,6 +15,25 @@ using forms::testing::FocusTable;
 using forms::testing::FromQString;
 using forms::testing::Row;
 
+namespace {
+
+// Test data: the single-line box Text1 and the multi-line box Text2.
+void BothBoxes() {
+  QTest::addColumn<QString>("box");
+  QTest::newRow("single-line") << "Text1";
+  QTest::newRow("multi-line") << "Text2";
+}
+
+// The same, each with the most the user may leave in it.
+void BothBoxesWithTheirLimits() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("limit");
+  QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
+  QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
+}
+
+}  // namespace
+
 class MaxLengthTest : public forms::testing::FormTest {
   Q_OBJECT
 
@@ -90,11 +109,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
   }
 
-  void tableTextLongerThanMaxLengthShowsWhole_data() {
-    QTest::addColumn<QString>("box");
-    QTest::newRow("single-line") << "Text1";
-    QTest::newRow("multi-line") << "Text2";
-  }
+  void tableTextLongerThanMaxLengthShowsWhole_data() { BothBoxes(); }
   void tableTextLongerThanMaxLengthShowsWhole() {
     QFETCH(QString, box);
     const QByteArray name = box.toLatin1();
@@ -282,12 +297,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(TextOf(name), QStringLiteral("bleibt!"));
   }
 
-  void pasteLongerThanTheLimitIsRefusedWhole_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("limit");
-    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
-    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
-  }
+  void pasteLongerThanTheLimitIsRefusedWhole_data() { BothBoxesWithTheirLimits(); }
   void pasteLongerThanTheLimitIsRefusedWhole() {
     QFETCH(QString, box);
     QFETCH(int, limit);
@@ -387,12 +397,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(forms::testing::BeepCount() - beeps, 1);
   }
 
-  void typingStopsAtTheLimit_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("limit");
-    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
-    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
-  }
+  void typingStopsAtTheLimit_data() { BothBoxesWithTheirLimits(); }
 
   void typingStopsAtTheLimit() {
     QFETCH(QString, box);
@@ -415,11 +420,7 @@ class MaxLengthTest : public forms::testing::FormTest {
 
   // The box counts its length edit by edit; after edits of every kind the
   // count must still be the length of the text it holds.
-  void lengthStaysCountedThroughEveryEdit_data() {
-    QTest::addColumn<QString>("box");
-    QTest::newRow("single-line") << "Text1";
-    QTest::newRow("multi-line") << "Text2";
-  }
+  void lengthStaysCountedThroughEveryEdit_data() { BothBoxes(); }
 
   void lengthStaysCountedThroughEveryEdit() {
     QFETCH(QString, box);
@@ -463,12 +464,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QCOMPARE(room(), 7);
   }
 
-  void boxesWithoutMaxLengthTakeLongTexts_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("limit");
-    QTest::newRow("single-line") << "Text1" << static_cast<int>(forms::kSingleLinePasteLimit);
-    QTest::newRow("multi-line") << "Text2" << static_cast<int>(forms::kPasteLimit);
-  }
+  void boxesWithoutMaxLengthTakeLongTexts_data() { BothBoxesWithTheirLimits(); }
   void boxesWithoutMaxLengthTakeLongTexts() {
     QFETCH(QString, box);
     QFETCH(int, limit);
