@@ -168,14 +168,6 @@ EditorPlace WalkEditorText(QStringView raw, int editor_limit, int runtime_limit,
   return place;
 }
 
-int ToRuntimePosition(const QString& raw, int editor_position) {
-  return WalkEditorText(raw, editor_position, std::numeric_limits<int>::max()).runtime;
-}
-
-int ToEditorPosition(const QString& raw, int runtime_position) {
-  return WalkEditorText(raw, std::numeric_limits<int>::max(), runtime_position).index;
-}
-
 int RuntimeLength(QStringView raw) {
   return WalkEditorText(raw, std::numeric_limits<int>::max(), std::numeric_limits<int>::max())
       .runtime;

@@ -43,11 +43,6 @@ struct EditorPlace {
 EditorPlace WalkEditorText(QStringView raw, int editor_limit, int runtime_limit,
                            EditorPlace from = {});
 
-/// The runtime's character count of the toolkit text before `editor_position`.
-int ToRuntimePosition(const QString& raw, int editor_position);
-/// The toolkit position of a runtime position; a position inside a CR LF pair
-/// moves to the pair's start, one past the end moves to the end.
-int ToEditorPosition(const QString& raw, int runtime_position);
 /// The runtime's length of the whole toolkit text.
 int RuntimeLength(QStringView raw);
 

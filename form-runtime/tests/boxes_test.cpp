@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/testing/random_run.h"
@@ -28,6 +30,26 @@ using forms::testing::ToQString;
 
 class BoxesTest : public forms::testing::FormTest {
   Q_OBJECT
+
+  // Opens Qt's real input box with `prompt` by a click on Command1 and lets
+  // `act` work its field, which must close the box; `answer` is what
+  // InputBox returned. False if the window did not become active.
+  [[nodiscard]] bool AnswerInputBox(std::u32string_view prompt, std::u32string& answer,
+                                    const std::function<void(QLineEdit* field)>& act) {
+    Build();
+    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(prompt); }}});
+    if (!ShowActive()) return false;
+    forms::testing::WhenModalBoxShows([&act](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      if (field == nullptr) {
+        box->close();
+        return;
+      }
+      act(field);
+    });
+    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    return true;
+  }
 
  private slots:
   void messageBoxThroughQtsBox_data() {
@@ -135,61 +157,35 @@ class BoxesTest : public forms::testing::FormTest {
   }
 
   void inputBoxTakesLongAnswers() {
-    Build();
     std::u32string answer;
-    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
-    QVERIFY(ShowActive());
-    forms::testing::WhenModalBoxShows([](QWidget* box) {
-      auto* field = box->findChild<QLineEdit*>();
-      if (field == nullptr) {
-        box->close();
-        return;
-      }
+    QVERIFY(AnswerInputBox(U"Lang:", answer, [](QLineEdit* field) {
       QGuiApplication::clipboard()->setText(
           QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit), u'x'));
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
       QTest::keyClick(field, Qt::Key_Return);
-    });
-    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    }));
     QCOMPARE(answer.size(), forms::kSingleLinePasteLimit);
   }
 
   void inputBoxJoinsPastedLinesWithABlank() {
-    Build();
     std::u32string answer;
-    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Suche:"); }}});
-    QVERIFY(ShowActive());
-    forms::testing::WhenModalBoxShows([](QWidget* box) {
-      auto* field = box->findChild<QLineEdit*>();
-      if (field == nullptr) {
-        box->close();
-        return;
-      }
+    QVERIFY(AnswerInputBox(U"Suche:", answer, [](QLineEdit* field) {
       QGuiApplication::clipboard()->setText(QStringLiteral("Essen\nund"));
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
       QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(QChar::LineSeparator),
                           Qt::NoModifier);
       QTest::keyClick(field, Qt::Key_Return);
-    });
-    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    }));
     QVERIFY(answer == U"Essen und");
   }
 
   void inputBoxRefusesPastesOverTheLimitWhole() {
-    Build();
-    std::u32string answer;
-    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
-    QVERIFY(ShowActive());
     // One character more than the field may then hold.
     const QString too_long(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 5, u'y');
     const int beeps = forms::testing::BeepCount();
     QString after_refused_paste;
-    forms::testing::WhenModalBoxShows([&](QWidget* box) {
-      auto* field = box->findChild<QLineEdit*>();
-      if (field == nullptr) {
-        box->close();
-        return;
-      }
+    std::u32string answer;
+    QVERIFY(AnswerInputBox(U"Lang:", answer, [&](QLineEdit* field) {
       QTest::keyClicks(field, QStringLiteral("bleibt"));
       QGuiApplication::clipboard()->setText(too_long);
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -199,8 +195,7 @@ class BoxesTest : public forms::testing::FormTest {
       QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
       QTest::keyClick(field, Qt::Key_Return);
-    });
-    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    }));
     QCOMPARE(after_refused_paste, QStringLiteral("bleibt"));
     QCOMPARE(forms::testing::BeepCount() - beeps, 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), too_long);
@@ -209,21 +204,13 @@ class BoxesTest : public forms::testing::FormTest {
 
   // Typing and input-method commits stop at the same limit as pastes.
   void inputBoxFieldStopsTypingAtTheLimit() {
-    Build();
-    std::u32string answer;
-    form_->Bind({{"Command1", Event::Click, [&] { answer = forms::InputBox(U"Lang:"); }}});
-    QVERIFY(ShowActive());
     const QString one_short =
         QString::fromUcs4(U"\U0001F600") +
         QString(static_cast<qsizetype>(forms::kSingleLinePasteLimit) - 2, u'x');
     const int beeps = forms::testing::BeepCount();
     int beeps_after_commit = 0;
-    forms::testing::WhenModalBoxShows([&](QWidget* box) {
-      auto* field = box->findChild<QLineEdit*>();
-      if (field == nullptr) {
-        box->close();
-        return;
-      }
+    std::u32string answer;
+    QVERIFY(AnswerInputBox(U"Lang:", answer, [&](QLineEdit* field) {
       QGuiApplication::clipboard()->setText(one_short);
       QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
       QInputMethodEvent commit;
@@ -232,8 +219,7 @@ class BoxesTest : public forms::testing::FormTest {
       beeps_after_commit = forms::testing::BeepCount() - beeps;
       QTest::keyClicks(field, QStringLiteral("yz"));
       QTest::keyClick(field, Qt::Key_Return);
-    });
-    QTest::mouseClick(W("Command1"), Qt::LeftButton);
+    }));
     QCOMPARE(beeps_after_commit, 1);
     QCOMPARE(forms::testing::BeepCount() - beeps, 2);
     QVERIFY(answer == FromQString(one_short) + U"y");

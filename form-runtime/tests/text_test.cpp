@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <algorithm>  // std::fill_n
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,21 @@ Q_DECLARE_METATYPE(std::u32string)
 using forms::testing::LittleEndian;
 
 namespace {
+
+// The runtime's character count of the toolkit text before `editor_position`,
+// walked over the whole text.
+int ToRuntimePosition(const QString& raw, int editor_position) {
+  return forms::internal::WalkEditorText(raw, editor_position, std::numeric_limits<int>::max())
+      .runtime;
+}
+
+// The toolkit position of a runtime position, walked over the whole text; a
+// position inside a CR LF pair moves to the pair's start, one past the end to
+// the end.
+int ToEditorPosition(const QString& raw, int runtime_position) {
+  return forms::internal::WalkEditorText(raw, std::numeric_limits<int>::max(), runtime_position)
+      .index;
+}
 
 // Windows-1252 codes 0x80 to 0x9F as their characters; the five codes the set
 // leaves open stand for the control characters of the same number.
@@ -398,7 +414,7 @@ class TextTest : public QObject {
       const int length = forms::internal::RuntimeLength(text);
       for (int position = -1; position <= length + 1; ++position) {
         QVERIFY2(counts.Unit(position, static_cast<int>(text.size())) ==
-                     forms::internal::ToEditorPosition(text, std::max(position, 0)),
+                     ToEditorPosition(text, std::max(position, 0)),
                  where.constData());
       }
       // Positions between the halves of a pair are none the toolkit gives.
@@ -409,10 +425,9 @@ class TextTest : public QObject {
       for (int from = 0; from <= text.size(); ++from) {
         for (int to = from; to <= text.size(); ++to) {
           if (between_halves(from) || between_halves(to)) continue;
-          QVERIFY2(
-              counts.Characters(from, to) == forms::internal::ToRuntimePosition(text, to) -
-                                                 forms::internal::ToRuntimePosition(text, from),
-              where.constData());
+          QVERIFY2(counts.Characters(from, to) ==
+                       ToRuntimePosition(text, to) - ToRuntimePosition(text, from),
+                   where.constData());
         }
       }
     }
@@ -462,7 +477,7 @@ class TextTest : public QObject {
       QVERIFY2(forms::internal::RuntimeLength(raw) == static_cast<int>(expected.text.size()),
                qPrintable(context));
       for (int p = 0; p <= size; ++p) {
-        QVERIFY2(forms::internal::ToRuntimePosition(raw, p) == expected.runtime_before[p],
+        QVERIFY2(ToRuntimePosition(raw, p) == expected.runtime_before[p],
                  qPrintable(context + QStringLiteral(", unit %1").arg(p)));
       }
       for (int r = -1; r <= static_cast<int>(expected.text.size()) + 1; ++r) {
@@ -474,7 +489,7 @@ class TextTest : public QObject {
             ++editor;
           }
         }
-        QVERIFY2(forms::internal::ToEditorPosition(raw, r) == editor,
+        QVERIFY2(ToEditorPosition(raw, r) == editor,
                  qPrintable(context + QStringLiteral(", character %1").arg(r)));
       }
     }
