@@ -177,6 +177,13 @@ void FormWindow::showEvent(QShowEvent* event) {
   if (form_.Caption().empty()) ClearTitleOnX11(this);
 }
 
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Turns::Get().WindowActivated(this);
+  }
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
   form_.Discard();
   event->accept();
