@@ -70,6 +70,27 @@ class MarkWatch : public QAbstractNativeEventFilter {
   bool seen_ = false;
 };
 
+// The window that `holder`'s property `name` names, or none.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t holder, xcb_atom_t name) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, holder, name, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t window = XCB_WINDOW_NONE;
+  if (reply != nullptr && xcb_get_property_value_length(reply) == sizeof(xcb_window_t)) {
+    window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  }
+  std::free(reply);
+  return window;
+}
+
+// Whether a window manager runs: one that says so on the root window and
+// whose own window, still there, says the same.
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t manager = WindowProperty(connection, root, check);
+  return manager != XCB_WINDOW_NONE && WindowProperty(connection, manager, check) == manager;
+}
+
 }  // namespace
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
@@ -134,6 +155,15 @@ void AwaitX11EventsBeforeNow(QWidget* window) {
   QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
   if (!watch.seen()) loop.exec();
   qApp->removeNativeEventFilter(&watch);
+}
+
+void TakeFocusWithoutWindowManager(QWidget* window) {
+  if (!OnX11(window)) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || WindowManagerRuns(x11->connection())) return;
+  // Without a window manager the toolkit gives the window the X server's
+  // focus itself, as soon as the window is mapped.
+  window->activateWindow();
 }
 
 void ClearTitleOnX11(QWidget* window) {

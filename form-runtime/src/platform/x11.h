@@ -1,7 +1,8 @@
 #pragma once
 // What the runtime does differently under X11, and the only file that talks
-// to the X server: watching for a key's release among the X events, and
-// writing an empty title to a window. Elsewhere both do nothing of X.
+// to the X server: watching for a key's release among the X events, writing
+// an empty title to a window and giving a window the focus where no window
+// manager does. Elsewhere these do nothing of X.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -43,6 +44,12 @@ bool X11DisplayOpens(const char* name);
 /// of the window marks the moment: the server reports it after every event
 /// it made before. Does nothing on other platforms.
 void AwaitX11EventsBeforeNow(QWidget* window);
+
+/// Under X11 without a window manager, gives a window that has just been
+/// shown the keyboard focus, as a window manager gives a new window; without
+/// it no control of the window would be entered. Does nothing under a window
+/// manager and on other platforms.
+void TakeFocusWithoutWindowManager(QWidget* window);
 
 /// Under X11 the toolkit sends the program's name in place of an empty
 /// title; this writes the empty title to the window itself once it exists.

@@ -140,6 +140,7 @@ void FormWindow::ApplyTitle(std::u32string_view caption) {
 void FormWindow::Open() {
   if (controls_.first_focus != nullptr) controls_.first_focus->setFocus(Qt::OtherFocusReason);
   show();
+  TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
 }
 
