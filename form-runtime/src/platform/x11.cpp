@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>  // std::free
-#include <cstring>  // std::strlen
+#include <cstring>  // std::memcpy, std::strlen
 
 namespace forms::internal {
 namespace {
@@ -126,6 +126,38 @@ bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, q
     }
   }
   return false;
+}
+
+KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window) : window_(window) {
+  if (!OnX11(window)) return;
+  window_id_ = static_cast<quint32>(window->winId());
+  qApp->installNativeEventFilter(this);
+}
+
+KeysTypedAheadOfBox::~KeysTypedAheadOfBox() {
+  if (window_id_ == 0) return;
+  qApp->removeNativeEventFilter(this);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || window_ == nullptr || kept_.empty()) return;
+  xcb_connection_t* connection = x11->connection();
+  // Sent to the window alone, as the server sent them first.
+  for (const std::array<char, 32>& event : kept_) {
+    xcb_send_event(connection, 0, window_id_, XCB_EVENT_MASK_NO_EVENT, event.data());
+  }
+  xcb_flush(connection);
+}
+
+bool KeysTypedAheadOfBox::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const bool sent_by_a_program = (event->response_type & 0x80) != 0;
+  const uint8_t kind = event->response_type & ~0x80;
+  if (sent_by_a_program || (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)) return false;
+  if (static_cast<const xcb_key_press_event_t*>(message)->event != window_id_) return false;
+  std::array<char, 32> kept;
+  std::memcpy(kept.data(), message, kept.size());
+  kept_.push_back(kept);
+  return true;
 }
 
 bool X11DisplayOpens(const char* name) {

@@ -6,9 +6,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <vector>
 
 class QKeyEvent;
-class QWidget;
 
 namespace forms::internal {
 
@@ -34,6 +37,30 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   quint32 scan_code_;
   bool released_ = false;
   bool box_was_open_ = false;
+};
+
+/// Keeps the keys that the X server gives `window` while one of its boxes is
+/// open. The server gives a window the keys typed while it has the keyboard
+/// focus, so these were typed before the box took the focus: the window's
+/// input, which the toolkit would drop, as the box blocks the window. When
+/// the watch ends they go back to the window, in their order, to wait for
+/// their turn there. Keys that another program sends to the window on
+/// purpose, not typed, are left to the toolkit. Does nothing of X on other
+/// platforms.
+class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
+ public:
+  explicit KeysTypedAheadOfBox(QWidget* window);
+  ~KeysTypedAheadOfBox() override;
+  KeysTypedAheadOfBox(const KeysTypedAheadOfBox&) = delete;
+  KeysTypedAheadOfBox& operator=(const KeysTypedAheadOfBox&) = delete;
+
+ protected:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  QPointer<QWidget> window_;
+  quint32 window_id_ = 0;                   // 0: not on X11.
+  std::vector<std::array<char, 32>> kept_;  // The X events, as the server sent them.
 };
 
 /// Whether an X server answers at the display `name` (null: none named).
