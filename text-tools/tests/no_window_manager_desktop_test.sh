@@ -7,7 +7,13 @@ set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
-no_window_manager() { ! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# A window manager that has gone may leave its marks on the root window, but
+# not the window they name.
+no_window_manager() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '/window id/ {print $NF}')
+  [[ -z $check ]] || ! xwininfo -id "$check" &>/dev/null
+}
 manager=$(xprop -root _OPENBOX_PID | awk '{print $3}')
 [[ -n $manager ]] || fail "no window manager to stop"
 kill "$manager"

@@ -193,9 +193,14 @@ void TakeFocusWithoutWindowManager(QWidget* window) {
   if (!OnX11(window)) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || WindowManagerRuns(x11->connection())) return;
-  // Without a window manager the toolkit gives the window the X server's
-  // focus itself, as soon as the window is mapped.
-  window->activateWindow();
+  // Set here rather than asked of the toolkit, which would ask a window
+  // manager that has gone but left its marks on the root window. Without a
+  // window manager the server has mapped the window by now: it takes the
+  // requests in their order.
+  xcb_connection_t* connection = x11->connection();
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                      static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+  xcb_flush(connection);
 }
 
 void ClearTitleOnX11(QWidget* window) {
