@@ -12,6 +12,9 @@ import gdb
 
 EVENTS = ("Load", "Click", "GotFocus", "CharTyped", "Timer")
 HANDLE_TYPES = ("forms::TextBox", "forms::CaptionedControl", "forms::Timer")
+# More than any box holds: a longer length is a value read where the program
+# has not yet put it.
+MOST_CHARACTERS = 1 << 24
 
 
 def say(line):
@@ -50,6 +53,8 @@ def text_of(value):
         address, length = int(value["_M_dataplus"]["_M_p"]), int(value["_M_string_length"])
     if length == 0:
         return ""
+    if not 0 < length <= MOST_CHARACTERS:
+        raise gdb.error(f"a text of {length} characters")
     data = gdb.selected_inferior().read_memory(address, 4 * length)
     return bytes(data).decode("utf-32-le", errors="replace")
 
