@@ -14,11 +14,13 @@ export PACKAGE_FILE=${PACKAGE_FILE:?PACKAGE_FILE must name the package to instal
 
 # shellcheck source=/dev/null # The machine's own release.
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?}")
+# The machine's sources of Debian's own archive: others may need keys that
+# the root has not got.
 sources=()
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  if [[ -f $file ]] && grep -q '^[[:space:]]*[^#[:space:]]' "$file"; then sources+=("$file"); fi
+  if [[ -f $file ]] && grep -qE '^(deb|URIs:)[[:space:]].*/debian' "$file"; then sources+=("$file"); fi
 done
-((${#sources[@]} > 0)) || fail "this machine has no apt source to make the root from"
+((${#sources[@]} > 0)) || fail "this machine has no apt source of Debian to make the root from"
 
 # As root the root is a plain chroot; any other user gets one in a user
 # namespace of its own, which needs subordinate ids in /etc/subuid.
