@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -91,7 +92,32 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
   return manager != XCB_WINDOW_NONE && WindowProperty(connection, manager, check) == manager;
 }
 
+// Before the toolkit composes a key pressed under X11, has it ask the control
+// that holds the focus now whether it takes composed text. The toolkit asks
+// only when the focus moves and remembers the answer, which can still be the
+// answer of a box that has closed (a box's button takes none) once a screen
+// reader's bridge has held the keys that closed it; a dead key then composes
+// nothing and the letter after it comes bare.
+class ComposeForFocusedControl : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) == XCB_KEY_PRESS) {
+      QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+    return false;
+  }
+};
+
 }  // namespace
+
+void ComposeForTheFocusedControlOnX11() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  static ComposeForFocusedControl compose;
+  static const bool installed = (qApp->installNativeEventFilter(&compose), true);
+  (void)installed;
+}
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
     : key_(press.key()), scan_code_(press.nativeScanCode()) {

@@ -63,6 +63,12 @@ class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
   std::vector<std::array<char, 32>> kept_;  // The X events, as the server sent them.
 };
 
+/// Under X11, has the toolkit compose each key pressed (a dead key and the
+/// letter after it) for the control that holds the focus when the key comes,
+/// rather than for the one it last asked. Once for the program; does nothing
+/// on other platforms.
+void ComposeForTheFocusedControlOnX11();
+
 /// Whether an X server answers at the display `name` (null: none named).
 bool X11DisplayOpens(const char* name);
 

@@ -82,6 +82,7 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
         });
       }),
       keys_(*this) {
+  ComposeForTheFocusedControlOnX11();
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),
                      TwipsToPixels(table.width), TwipsToPixels(table.height));
   if (table.start_up_position == StartUpPosition::Manual) {

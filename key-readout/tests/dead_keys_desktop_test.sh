@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs Vandrel on the desktop with the German keyboard and a stand-in for a
+# screen reader on the AT-SPI bus, which holds every key for a moment before
+# the program gets it: each dead key and the letter after it give one box
+# naming the composed character, as without a screen reader.
+set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
+source "$DESKTOP_LIB"
+
+cleanup() {
+  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [[ -n ${reader_pid:-} ]]; then kill "$reader_pid" 2>/dev/null || true; fi
+  if [[ -n ${launcher_pid:-} ]]; then kill "$launcher_pid" 2>/dev/null || true; fi
+  if [[ -n ${bus_pid:-} ]]; then kill "$bus_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -f "${boxes:-}"
+}
+trap cleanup EXIT
+
+setxkbmap de
+start_accessibility_bus
+boxes=$(mktemp)
+# Debian's own interpreter, which has the AT-SPI bindings.
+/usr/bin/python3 "$(dirname "$0")/screen_reader_keys.py" "$boxes" &
+reader_pid=$!
+wait_for "the screen reader's stand-in" grep -q '^ready$' "$boxes"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program "$1"
+wait_for "the window Form1" window_titled Form1
+form=$(window_titled Form1)
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+xdotool windowactivate --sync "$form"
+wait_for "Form1 to be active" form_active
+no_box() { [[ "$(count_titled Vandrel)" == 0 ]]; }
+noted() { [[ $(grep -c . "$boxes") -ge $1 ]]; }
+
+# Each dead key with its letter, and the character they compose.
+keys=("dead_acute e" "dead_circumflex a" "dead_grave a" "dead_circumflex o")
+composed=(é â à ô)
+expected=(ready)
+for round in 1 2; do
+  for i in "${!keys[@]}"; do
+    # shellcheck disable=SC2086 # A dead key and its letter, two words.
+    xdotool key ${keys[i]}
+    wait_for "a box after ${keys[i]} (round $round)" window_titled Vandrel
+    expected+=("Taste ${composed[i]} Gedrückt")
+    wait_for "the box's text after ${keys[i]} (round $round)" noted "${#expected[@]}"
+    xdotool key Return
+    wait_for "the box of ${keys[i]} to close (round $round)" no_box
+    wait_for "Form1 to be active again after ${keys[i]}" form_active
+  done
+done
+seen=$(cat "$boxes")
+wanted=$(printf '%s\n' "${expected[@]}")
+[[ "$seen" == "$wanted" ]] || fail "the boxes said
+$seen
+not
+$wanted"
+echo "vandrel dead-keys desktop test passed"
