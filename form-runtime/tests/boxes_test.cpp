@@ -103,7 +103,7 @@ class BoxesTest : public forms::testing::FormTest {
       forms::testing::CloseBox(box, forms::testing::BoxClose(close_by));
     });
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
-    QCOMPARE(result, 1);
+    QTRY_COMPARE(result, 1);
     QVERIFY(!seen.input);
     QCOMPARE(seen.text, shown_text);
     QCOMPARE(seen.format, Qt::PlainText);
@@ -148,7 +148,7 @@ class BoxesTest : public forms::testing::FormTest {
                         Qt::LeftButton);
     });
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
-    QCOMPARE(ToQString(answer), expected);
+    QTRY_COMPARE(ToQString(answer), expected);
     QVERIFY(seen.input);
     QCOMPARE(seen.text, QStringLiteral("Geben Sie den Suchtext ein:\nZweite Zeile"));
     QCOMPARE(seen.title, QStringLiteral("Testprogramm"));

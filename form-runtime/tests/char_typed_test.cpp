@@ -192,7 +192,7 @@ class CharTypedTest : public forms::testing::FormTest {
     QVERIFY(ShowActive());
     QVERIFY(FocusBox("Text2"));
     Type("a");
-    QCOMPARE(shown, QStringList{"Taste a"});
+    QTRY_COMPARE(shown, QStringList{"Taste a"});
     QTRY_COMPARE(Focused(), W("Text2"));  // Back once the box has closed.
     Type("\r");
     QCOMPARE(shown.size(), 2);

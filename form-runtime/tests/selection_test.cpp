@@ -1,6 +1,7 @@
 // Selections in text boxes: set by code, shown while the box has the focus.
 
 #include <QImage>
+#include <QLineEdit>
 #include <limits>
 
 #include "test_form.h"
@@ -127,13 +128,20 @@ class SelectionTest : public forms::testing::FormTest {
     QCOMPARE(W(name)->grab().toImage(), unselected);
   }
 
+  // The user's selection hides while another control of the window has the
+  // focus and shows again when the box has it back; while another window is
+  // active the box keeps the focus of its window, and its selection shows.
   void selectionHidesWhileAnotherControlHasFocus_data() {
     QTest::addColumn<QString>("box");
-    QTest::newRow("single-line") << "Text1";
-    QTest::newRow("multi-line") << "Text2";
+    QTest::addColumn<bool>("another_window");
+    QTest::newRow("single-line") << "Text1" << false;
+    QTest::newRow("multi-line") << "Text2" << false;
+    QTest::newRow("single-line, another window") << "Text1" << true;
+    QTest::newRow("multi-line, another window") << "Text2" << true;
   }
   void selectionHidesWhileAnotherControlHasFocus() {
     QFETCH(QString, box);
+    QFETCH(bool, another_window);
     const QByteArray name = box.toLatin1();
     Build();
     QVERIFY(ShowActive());
@@ -142,6 +150,24 @@ class SelectionTest : public forms::testing::FormTest {
     for (int i = 0; i < 4; ++i) Press(Qt::Key_Left, Qt::ShiftModifier);  // The user selects.
     QCOMPARE(Highlighted(name), QStringLiteral("Welt"));
 
+    if (another_window) {
+      QWidget other;
+      other.setWindowTitle(QStringLiteral("Anderes Fenster"));
+      QLineEdit field(&other);
+      other.resize(200, 100);
+      other.show();
+      other.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&other));
+      QTRY_COMPARE(Focused(), &field);
+      QCOMPARE(Highlighted(name), QStringLiteral("Welt"));
+      QCOMPARE(Box(name).SelStart(), 6);
+      QCOMPARE(Box(name).SelLength(), 4);
+      Window()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(Window()));
+      QTRY_COMPARE(Focused(), W(name));
+      QCOMPARE(Highlighted(name), QStringLiteral("Welt"));
+      return;
+    }
     Press(Qt::Key_Tab);
     QTRY_VERIFY(Focused() != W(name));
     QCOMPARE(Highlighted(name), QString());

@@ -139,9 +139,30 @@ class Form1Test : public forms::testing::WindowTest {
   // A person's Space: the box opens on the press and takes the release; the
   // keystroke is completed after the box, so the button is pressed and the
   // program ends, as a click would end it.
+  // Space shows its box on the press; the button it presses clicks, and
+  // ends the program, on the key's release: at once after the box when the
+  // key was let go while the box was up, and only once it is let go when it
+  // was held, repeating, meanwhile.
+  void SpaceShowsItsBoxThenPressesTheButton_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("let go while the box is up") << false;
+    QTest::newRow("held and repeating while the box is up") << true;
+  }
   void SpaceShowsItsBoxThenPressesTheButton() {
+    QFETCH(bool, held);
     QPushButton* button = Command1Of(*window_);
-    ScriptedBoxes boxes({forms::testing::Ok([button] {
+    ScriptedBoxes boxes({forms::testing::Ok([button, held] {
+      if (held) {
+        // A repeating key comes as a release and a press, both marked as
+        // repeats.
+        for (int repeat = 0; repeat < 3; ++repeat) {
+          for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent again(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QCoreApplication::sendEvent(button, &again);
+          }
+        }
+        return;
+      }
       QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Space, QStringLiteral(" "),
                           Qt::NoModifier);
     })});
@@ -151,6 +172,12 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(ToQString(boxes.Shown().front().text), QStringLiteral("Taste   Gedrückt"));
     QCOMPARE(ToQString(boxes.Shown().front().title), QStringLiteral("Vandrel"));
     QCOMPARE(boxes.Shown().front().style, 0);
+    if (held) {
+      QVERIFY(button->isDown());
+      QVERIFY(window_->IsLoaded());
+      QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Space, QStringLiteral(" "),
+                          Qt::NoModifier);
+    }
     QVERIFY(!button->isDown());
     QVERIFY(!window_->IsLoaded());
   }

@@ -141,7 +141,7 @@ class TextformateTest : public forms::testing::WindowTest {
 
     // Typing right after the entry replaces the whole text.
     QTest::keyClick(W("Text3"), Qt::Key_X);
-    QCOMPARE(ShownText(W("Text3")), QStringLiteral("x"));
+    QTRY_COMPARE(ShownText(W("Text3")), QStringLiteral("x"));
     // From then on the box takes no more than 12 characters, a break counting two.
     QTest::keyClicks(W("Text3"), "abcdefgh");
     Press(Qt::Key_Return);

@@ -145,13 +145,13 @@ class Form {
   friend internal::FormWindow& internal::WindowOf(Form& form);
 
   void Discard();
-  /// Runs the handler bound to the event, if any, while the form is loaded.
-  void Raise(const std::string& control, Event event);
-  /// Runs the CharTyped handler of the control (or of the window, by its
-  /// name), if any; false when none is bound or the form is gone.
-  bool RaiseCharTyped(const std::string& control, std::int16_t& code);
+  /// Runs the handler bound to the event of the control (or of the window,
+  /// by its name), if any, while the form is loaded; a CharTyped handler gets
+  /// `code`. With key preview the window's CharTyped handler runs first, and
+  /// the control's only while the code is not 0.
+  void Raise(const std::string& control, Event event, std::int16_t* code = nullptr);
+  void RunHandler(const std::string& control, Event event, std::int16_t* code);
   bool HasHandler(const std::string& control, Event event) const;
-  bool KeyPreview() const { return key_preview_; }
 
   std::string name_;
   std::u32string caption_;

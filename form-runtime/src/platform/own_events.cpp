@@ -6,6 +6,7 @@ namespace forms::internal {
 namespace {
 
 int delivering = 0;
+const QEvent* in_its_turn = nullptr;
 
 }  // namespace
 
@@ -16,5 +17,14 @@ void SendOwnEvent(QObject* receiver, QEvent* event) {
 }
 
 bool DeliveringOwnEvent() { return delivering > 0; }
+
+void SendInItsTurn(QObject* receiver, QEvent* event) {
+  const QEvent* outer = in_its_turn;
+  in_its_turn = event;
+  QCoreApplication::sendEvent(receiver, event);
+  in_its_turn = outer;
+}
+
+bool InItsTurn(const QEvent* event) { return event == in_its_turn; }
 
 }  // namespace forms::internal

@@ -1,8 +1,10 @@
 #pragma once
-// The runtime's one re-entry guard: an event that the runtime makes itself
+// The runtime's one re-entry guard. An event that the runtime makes itself
 // and sends on (a keystroke replayed after a box, the characters a handler
 // changed, a joined drop) passes the runtime's own event filters untouched,
-// so that it is not taken for the user's input a second time.
+// so that it is not taken for the user's input a second time. Input that
+// waited for its turn passes the key path as it would have on coming, but is
+// not held back again.
 
 class QEvent;
 class QObject;
@@ -15,5 +17,11 @@ void SendOwnEvent(QObject* receiver, QEvent* event);
 /// True while SendOwnEvent delivers an event; the runtime's filters then let
 /// every event through.
 bool DeliveringOwnEvent();
+
+/// Sends input that waited to `receiver` in its turn.
+void SendInItsTurn(QObject* receiver, QEvent* event);
+
+/// True for the input that SendInItsTurn delivers now.
+bool InItsTurn(const QEvent* event);
 
 }  // namespace forms::internal

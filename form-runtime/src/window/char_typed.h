@@ -1,8 +1,7 @@
 #pragma once
 // Where a typed character becomes its Windows-1252 code and CharTyped is
-// raised: with key preview the window's handler first, then the focused
-// control's, each free to change the code or to take the character away by
-// setting it to 0.
+// raised for it; each handler may change the code or take the character away
+// by setting it to 0.
 
 #include <string>
 #include <string_view>

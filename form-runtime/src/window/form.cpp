@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "boxes/box_service.h"
@@ -9,17 +10,25 @@
 namespace forms {
 namespace {
 
-bool EventFits(Kind kind, Event event) {
-  switch (kind) {
-    case Kind::TextBox:
-      return event == Event::GotFocus || event == Event::CharTyped;
-    case Kind::CommandButton:
-      return event == Event::Click || event == Event::GotFocus || event == Event::CharTyped;
-    case Kind::Timer:
-      return event == Event::Timer;
-    case Kind::Label:
-    case Kind::Frame:
-      return false;
+// Which events the window itself and each kind of control raise.
+struct EventsOf {
+  std::optional<Kind> kind;  // None: the window.
+  std::vector<Event> events;
+};
+const EventsOf kEventsOf[] = {
+    {std::nullopt, {Event::Load, Event::CharTyped}},
+    {Kind::TextBox, {Event::GotFocus, Event::CharTyped}},
+    {Kind::CommandButton, {Event::Click, Event::GotFocus, Event::CharTyped}},
+    {Kind::Timer, {Event::Timer}},
+    {Kind::Label, {}},
+    {Kind::Frame, {}},
+};
+
+bool Raises(std::optional<Kind> kind, Event event) {
+  for (const EventsOf& row : kEventsOf) {
+    if (row.kind == kind) {
+      return std::find(row.events.begin(), row.events.end(), event) != row.events.end();
+    }
   }
   return false;
 }
@@ -43,7 +52,7 @@ void Form::SetCaption(std::u32string_view caption) {
 void Form::Show() {
   if (!load_ran_) {
     load_ran_ = true;
-    Raise(name_, Event::Load);
+    window_->Raise(name_, Event::Load);
   }
   if (!loaded_) return;
   window_->Open();
@@ -68,13 +77,13 @@ void Form::Bind(std::vector<Binding> bindings) {
                              binding.control);
     }
     if (binding.control == name_) {
-      if (binding.event != Event::Load && binding.event != Event::CharTyped) {
+      if (!Raises(std::nullopt, binding.event)) {
         throw std::logic_error("the window " + name_ + " has no such event");
       }
     } else {
       const std::optional<Kind> kind = window_->KindOf(binding.control);
       if (!kind) throw std::logic_error("no control " + binding.control + " in window " + name_);
-      if (!EventFits(*kind, binding.event)) {
+      if (!Raises(kind, binding.event)) {
         throw std::logic_error("control " + binding.control + " has no such event");
       }
     }
@@ -100,23 +109,25 @@ bool Form::HasHandler(const std::string& control, Event event) const {
   return handlers_.count({control, event}) != 0;
 }
 
-void Form::Raise(const std::string& control, Event event) {
+void Form::Raise(const std::string& control, Event event, std::int16_t* code) {
+  if (event == Event::CharTyped && key_preview_ && control != name_) {
+    RunHandler(name_, event, code);
+    if (*code == 0) return;
+  }
+  RunHandler(control, event, code);
+}
+
+void Form::RunHandler(const std::string& control, Event event, std::int16_t* code) {
   if (!loaded_) return;
   const auto it = handlers_.find({control, event});
   if (it == handlers_.end()) return;
   internal::Turns::Running running;
   internal::BoxOwnerScope owner(window_.get());
-  std::get<Handler>(it->second)();
-}
-
-bool Form::RaiseCharTyped(const std::string& control, std::int16_t& code) {
-  if (!loaded_) return false;
-  const auto it = handlers_.find({control, Event::CharTyped});
-  if (it == handlers_.end()) return false;
-  internal::Turns::Running running;
-  internal::BoxOwnerScope owner(window_.get());
-  std::get<CharHandler>(it->second)(code);
-  return true;
+  if (event == Event::CharTyped) {
+    std::get<CharHandler>(it->second)(*code);
+  } else {
+    std::get<Handler>(it->second)();
+  }
 }
 
 }  // namespace forms

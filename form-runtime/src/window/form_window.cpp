@@ -72,15 +72,7 @@ FormWindow& WindowOf(Form& form) { return *form.window_; }
 
 FormWindow::FormWindow(Form& form, const FormTable& table)
     : form_(form),
-      focus_([this](const std::string& control) {
-        if (!form_.HasHandler(control, Event::GotFocus)) return;
-        // Runs once the toolkit has finished moving the focus, so that the
-        // handler may open a modal box; every entry raises its GotFocus, in
-        // its turn.
-        Turns::Get().Later([window = QPointer<FormWindow>(this), control] {
-          if (window != nullptr) window->form_.Raise(control, Event::GotFocus);
-        });
-      }),
+      focus_([this](const std::string& control) { Raise(control, Event::GotFocus); }),
       keys_(*this) {
   ComposeForTheFocusedControlOnX11();
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),
@@ -154,23 +146,32 @@ void FormWindow::SetTimersLive(bool live) {
 }
 
 const std::string& FormWindow::FormName() const { return form_.Name(); }
-bool FormWindow::FormLoaded() const { return form_.IsLoaded(); }
-bool FormWindow::KeyPreview() const { return form_.KeyPreview(); }
-
 bool FormWindow::HasHandler(const std::string& control, Event event) const {
   return form_.HasHandler(control, event);
 }
 
-void FormWindow::Raise(const std::string& control, Event event) {
-  // A timer that ticks again while its tick waits ticks once.
-  const void* key = event == Event::Timer ? TimerNamed(control) : nullptr;
-  Turns::Get().RunOrWait(key, [window = QPointer<FormWindow>(this), control, event] {
+void FormWindow::Raise(const std::string& control, Event event, std::int16_t* code) {
+  const auto raise = [window = QPointer<FormWindow>(this), control, event] {
     if (window != nullptr) window->form_.Raise(control, event);
-  });
-}
-
-void FormWindow::RaiseCharTyped(const std::string& control, std::int16_t& code) {
-  form_.RaiseCharTyped(control, code);
+  };
+  switch (event) {
+    // Raised by the program's own Show, or by a key that waits for its
+    // code: at once, in the turn of what raised it.
+    case Event::Load:
+    case Event::CharTyped:
+      form_.Raise(control, event, code);
+      return;
+    // Once the toolkit has finished moving the focus, so that the handler may
+    // open a modal box; every entry raises its GotFocus, in its turn.
+    case Event::GotFocus:
+      if (form_.HasHandler(control, event)) Turns::Get().Later(raise);
+      return;
+    // The others at once if nothing else runs or waits, else in their turn.
+    // A timer that ticks again while its tick waits ticks once.
+    default:
+      Turns::Get().RunOrWait(event == Event::Timer ? TimerNamed(control) : nullptr, raise);
+      return;
+  }
 }
 
 void FormWindow::BoxClosed() {

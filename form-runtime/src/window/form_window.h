@@ -41,15 +41,14 @@ class FormWindow : public QWidget, public BoxOwner {
   void Open();
   void StopTimers();
 
-  // The form as the focus tracker and the key path see it.
+  // The form as the focus tracker, the key path and the controls see it.
   const std::string& FormName() const;
-  bool FormLoaded() const;
-  bool KeyPreview() const;
   /// Whether the form binds a handler to the event of the control (or of the
   /// window, by the form's name).
   bool HasHandler(const std::string& control, Event event) const;
-  void Raise(const std::string& control, Event event);
-  void RaiseCharTyped(const std::string& control, std::int16_t& code);
+  /// The one way every event reaches the form, each in the turn its kind
+  /// takes; a CharTyped handler gets and may change `code`.
+  void Raise(const std::string& control, Event event, std::int16_t* code = nullptr);
   bool BoxIsOpen() const { return open_boxes_ > 0; }
 
   // BoxOwner.

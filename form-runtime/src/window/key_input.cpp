@@ -50,31 +50,10 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
       return false;
   }
   // Input sent while one of the window's boxes is open was meant for the
-  // box. Input that comes while a handler runs (typed before its box
-  // opened) or behind held input waits for its turn; the GotFocus that
-  // earlier input caused runs before it.
+  // box; the box's own checks stand here alone. Other input waits for its
+  // turn when it may not go on now.
   if (window_.BoxIsOpen()) return true;
-  Turns& turns = Turns::Get();
-  if (!turns.Delivering(event)) {
-    if (turns.HandlerRuns() || turns.HoldsInput()) {
-      turns.Hold(receiver, *event);
-      return true;
-    }
-    // Input comes after what the input before it caused. A key or commit
-    // goes where the focus now is, once the window is active again after a
-    // box; a mouse button goes on where it was pressed.
-    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
-    if (turns.RunDue() && typing) {
-      if (!window_.isActiveWindow()) {
-        turns.HoldFirst(receiver, *event);
-        return true;
-      }
-      if (Turns::TargetOf(receiver, *event) != receiver) {
-        turns.DeliverNow(receiver, event);
-        return true;
-      }
-    }
-  }
+  if (Turns::Get().HoldsBack(receiver, *event)) return true;
   switch (event->type()) {
     case QEvent::KeyPress:
       return FilterKey(receiver, it->second, static_cast<QKeyEvent*>(event));
@@ -86,7 +65,6 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
 }
 
 bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
-  if (window_.BoxIsOpen()) return true;
   const std::u32string text = FromQString(event->text());
   // Under Ctrl, Alt or Super a key types a control character or nothing, yet
   // the toolkit's boxes would insert the key's own text past CharTyped and
@@ -128,7 +106,6 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
 
 bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
                                  QInputMethodEvent* event) {
-  if (window_.BoxIsOpen()) return true;
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(window_, watched.name, typed);

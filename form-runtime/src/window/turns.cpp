@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/own_events.h"
+
 namespace forms::internal {
 
 Turns& Turns::Get() {
@@ -34,14 +36,15 @@ void Turns::RunOrWait(const void* key, std::function<void()> task) {
 
 void Turns::Later(std::function<void()> task) { Add({.task = std::move(task)}); }
 
+bool Turns::HoldsBack(QWidget* receiver, const QEvent& event) {
+  if (InItsTurn(&event) || (running_ == 0 && waiting_.empty())) return false;
+  Hold(receiver, event);
+  return true;
+}
+
 void Turns::Hold(QWidget* receiver, const QEvent& event) {
   // Input always goes to the back: it came after everything held before it.
   waiting_.push_back({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});
-  Schedule();
-}
-
-void Turns::HoldFirst(QWidget* receiver, const QEvent& event) {
-  waiting_.push_front({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});
   Schedule();
 }
 
@@ -52,31 +55,6 @@ QWidget* Turns::TargetOf(QWidget* receiver, const QEvent& event) {
   }
   QWidget* window = receiver->window();
   return window->focusWidget() != nullptr ? window->focusWidget() : window;
-}
-
-void Turns::DeliverNow(QWidget* receiver, QEvent* event) {
-  const QEvent* outer = delivering_;
-  delivering_ = event;
-  QCoreApplication::sendEvent(TargetOf(receiver, *event), event);
-  delivering_ = outer;
-}
-
-bool Turns::HoldsInput() const {
-  for (const Waiting& waiting : waiting_) {
-    if (waiting.input) return true;
-  }
-  return false;
-}
-
-bool Turns::RunDue() {
-  bool ran = false;
-  while (running_ == 0 && !in_turn_ && !waiting_.empty() && waiting_.front().task) {
-    Waiting turn = std::move(waiting_.front());
-    waiting_.pop_front();
-    Take(std::move(turn));
-    ran = true;
-  }
-  return ran;
 }
 
 void Turns::Add(Waiting waiting) {
@@ -140,7 +118,7 @@ void Turns::Take(Waiting turn) {
   if (turn.task) {
     turn.task();
   } else if (turn.receiver != nullptr) {
-    DeliverNow(turn.receiver, turn.input.get());
+    SendInItsTurn(TargetOf(turn.receiver, *turn.input), turn.input.get());
   }
   in_turn_ = false;
   Schedule();

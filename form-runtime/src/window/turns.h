@@ -21,17 +21,13 @@ class Turns {
  public:
   static Turns& Get();
 
-  /// True while a handler runs, a box it opened included: input that comes
-  /// now waits for its turn.
-  bool HandlerRuns() const { return running_ > 0; }
-  /// True while input waits for its turn: input that comes now waits behind.
-  bool HoldsInput() const;
-  /// True for the held input event that is being delivered now.
-  bool Delivering(const QEvent* event) const { return event == delivering_; }
-  /// Runs now the events that wait before any held input, as input that
-  /// comes must not overtake what the input before it caused; true when any
-  /// ran.
-  bool RunDue();
+  /// Holds `event` for `receiver` until its turn when it may not go on now:
+  /// while a handler runs (input typed before its box opened) or while
+  /// anything waits, what earlier input caused or input held before it. True
+  /// when it was held. Keys and commits go, in their turn, to whatever
+  /// control then holds the focus of `receiver`'s window, as they would have
+  /// had they come then; a mouse button goes where it was pressed.
+  bool HoldsBack(QWidget* receiver, const QEvent& event);
 
   /// Runs `task` at once if it may, else queues it. A task with a `key` that
   /// already waits is not queued again: a timer that ticks twice while it
@@ -39,19 +35,6 @@ class Turns {
   void RunOrWait(const void* key, std::function<void()> task);
   /// Runs `task` from the event loop, in its turn.
   void Later(std::function<void()> task);
-  /// Keeps a copy of an input event for `receiver` until its turn. Keys and
-  /// commits go, in their turn, to whatever control then holds the focus of
-  /// `receiver`'s window, as they would have had they come then.
-  void Hold(QWidget* receiver, const QEvent& event);
-  /// Holds input that was already under way, ahead of all held input.
-  void HoldFirst(QWidget* receiver, const QEvent& event);
-  /// Delivers input at once, past the holding, to the control that holds
-  /// the focus of `receiver`'s window for keys and commits, else to
-  /// `receiver`.
-  void DeliverNow(QWidget* receiver, QEvent* event);
-  /// Where input for `receiver` goes now: for keys and commits the control
-  /// that holds the focus of its window.
-  static QWidget* TargetOf(QWidget* receiver, const QEvent& event);
 
   /// Resumes held input that waits for `window` to be active again, now
   /// that it is: the input goes on in this pass of the event loop.
@@ -74,6 +57,7 @@ class Turns {
     std::unique_ptr<QEvent> input;
   };
 
+  void Hold(QWidget* receiver, const QEvent& event);
   void Add(Waiting waiting);
   void Schedule();
   void Next();
@@ -82,12 +66,14 @@ class Turns {
   /// is after a box closes once the window system has given the window back.
   bool AwaitsActivation(const Waiting& turn);
 
+  /// Where input for `receiver` goes in its turn.
+  static QWidget* TargetOf(QWidget* receiver, const QEvent& event);
+
   int running_ = 0;
   bool scheduled_ = false;
   bool in_turn_ = false;       // A waiting task or input is being taken now.
   std::size_t insert_at_ = 0;  // Where what the current turn causes goes.
   std::deque<Waiting> waiting_;
-  const QEvent* delivering_ = nullptr;
   QElapsedTimer awaiting_activation_;
 };
 
