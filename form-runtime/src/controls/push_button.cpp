@@ -1,0 +1,19 @@
+#include "controls/push_button.h"
+
+#include "window/focus_tracker.h"
+
+namespace forms::internal {
+
+PushButton::PushButton(QWidget* parent, FocusTracker& focus) : QPushButton(parent), focus_(focus) {}
+
+void PushButton::focusInEvent(QFocusEvent* event) {
+  QPushButton::focusInEvent(event);
+  focus_.Arrived(this);
+}
+
+void PushButton::focusOutEvent(QFocusEvent* event) {
+  focus_.Leaving(this);
+  QPushButton::focusOutEvent(event);
+}
+
+}  // namespace forms::internal

@@ -1,0 +1,175 @@
+#include "platform/x11.h"
+
+#include <xcb/xcb.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>  // std::free
+#include <cstring>  // std::strlen
+
+namespace forms::internal {
+namespace {
+
+// Whether the X server holds the key with this scan code up now; false
+// when there is no X server to ask.
+bool KeyIsUpOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return false;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return !down;
+}
+
+// Whether the window exists on an X server.
+bool OnX11(const QWidget* window) {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         window->testAttribute(Qt::WA_WState_Created);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Ends `loop` once the server reports the change to the mark property.
+class MarkWatch : public QAbstractNativeEventFilter {
+ public:
+  MarkWatch(xcb_window_t window, xcb_atom_t mark, QEventLoop& loop)
+      : window_(window), mark_(mark), loop_(loop) {}
+  bool seen() const { return seen_; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window == window_ && change->atom == mark_) {
+      seen_ = true;
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t mark_;
+  QEventLoop& loop_;
+  bool seen_ = false;
+};
+
+}  // namespace
+
+KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
+    : key_(press.key()), scan_code_(press.nativeScanCode()) {
+  qApp->installEventFilter(this);
+  qApp->installNativeEventFilter(this);
+}
+
+KeyReleaseWatch::~KeyReleaseWatch() {
+  qApp->removeNativeEventFilter(this);
+  qApp->removeEventFilter(this);
+}
+
+bool KeyReleaseWatch::released() const {
+  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
+}
+
+bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
+  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
+  if (event->type() == QEvent::KeyRelease) {
+    const auto* key_event = static_cast<QKeyEvent*>(event);
+    if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
+  }
+  return false;
+}
+
+bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (scan_code_ != 0 && type == "xcb_generic_event_t") {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
+        static_cast<const xcb_key_release_event_t*>(message)->detail == scan_code_) {
+      released_ = true;
+    }
+  }
+  return false;
+}
+
+bool X11DisplayOpens(const char* name) {
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opened;
+}
+
+void AwaitX11EventsBeforeNow(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || window == nullptr ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
+    return;
+  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  static const xcb_atom_t mark = Atom(connection, "_FORMS_INPUT_MARK");
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  QEventLoop loop;
+  MarkWatch watch(id, mark, loop);
+  qApp->installNativeEventFilter(&watch);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, mark, XCB_ATOM_STRING, 8, 0, "");
+  xcb_flush(connection);
+  // A server that does not answer holds the box up no longer than this.
+  constexpr int kLongestWaitMs = 1000;
+  QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
+  if (!watch.seen()) loop.exec();
+  qApp->removeNativeEventFilter(&watch);
+}
+
+void ClearTitleOnX11(QWidget* window) {
+  if (!OnX11(window)) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto intern = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  };
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, intern("_NET_WM_NAME"),
+                      intern("UTF8_STRING"), 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      0, "");
+  xcb_flush(connection);
+}
+
+bool SetEmptyTitleOnX11(QWidget* window) {
+  if (!OnX11(window)) return false;
+  if (window->windowTitle().isEmpty()) return true;  // Written already.
+  // The toolkit passes a title on to the X server only for a window it has
+  // created, so for this one call it sees the window as not yet created.
+  window->setAttribute(Qt::WA_WState_Created, false);
+  window->setWindowTitle(QString());
+  window->setAttribute(Qt::WA_WState_Created, true);
+  ClearTitleOnX11(window);
+  // What the toolkit would have told a screen reader on passing the title on.
+  QAccessibleEvent renamed(window, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
+  return true;
+}
+
+}  // namespace forms::internal

@@ -1,0 +1,73 @@
+#pragma once
+// The toolkit side of a Form: its window, which owns the controls built from
+// the table, the focus tracker and the key path, and passes their events on
+// to the form. Boxes opened by the form's handlers belong to it.
+
+#include <QWidget>
+#include <cstdint>  // std::int16_t
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boxes/box_service.h"
+#include "window/focus_tracker.h"
+#include "window/form_builder.h"
+#include "window/key_input.h"
+
+namespace forms::internal {
+
+class FormWindow : public QWidget, public BoxOwner {
+ public:
+  FormWindow(Form& form, const FormTable& table);
+  ~FormWindow() override;
+
+  /// Fails loudly on a name the table lacks or a control of another kind.
+  BuiltControl& Find(std::string_view name, Kind kind);
+  std::optional<Kind> KindOf(std::string_view name) const;
+  /// The widget of a control, or the window for the form's name; null for a
+  /// name the table lacks and for a timer.
+  QWidget* WidgetNamed(std::string_view name);
+  /// A control's timer, or null.
+  Timer* TimerNamed(std::string_view name);
+  /// Every control as built from the table, by name.
+  const BuiltControls& Controls() const { return controls_; }
+  /// The controls' widgets in the order a screen reader goes through them.
+  const std::vector<QWidget*>& ReadingOrder() const { return controls_.reading_order; }
+
+  void ApplyTitle(std::u32string_view caption);
+  /// Gives the focus to the first control, shows the window and starts its
+  /// timers.
+  void Open();
+  void StopTimers();
+
+  // The form as the focus tracker and the key path see it.
+  const std::string& FormName() const;
+  bool FormLoaded() const;
+  bool KeyPreview() const;
+  void Raise(const std::string& control, Event event);
+  void RaiseCharTyped(const std::string& control, std::int16_t& code);
+  bool BoxIsOpen() const { return open_boxes_ > 0; }
+
+  // BoxOwner.
+  QWidget* BoxParent() override { return this; }
+  void BoxOpened() override { ++open_boxes_; }
+  /// Gives the window back its activation: a toolkit without a window
+  /// manager leaves no window active after a box.
+  void BoxClosed() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void SetTimersLive(bool live);
+
+  Form& form_;
+  FocusTracker focus_;
+  KeyInput keys_;
+  BuiltControls controls_;
+  int open_boxes_ = 0;
+};
+
+}  // namespace forms::internal
