@@ -4,29 +4,14 @@
 // window costs without the form runtime.
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QWidget>
 
 #include "forms/program_settings.h"
 #include "plain_qt_icon.h"
+#include "plain_qt_key_box_window.h"
 
 namespace {
-
-class KeyReadoutWindow : public QWidget {
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->text().isEmpty()) {
-      QWidget::keyPressEvent(event);
-      return;
-    }
-    QMessageBox::information(
-        this, QStringLiteral("Vandrel"),
-        QStringLiteral("Taste ") + event->text() + QStringLiteral(" Gedrückt"));
-  }
-};
 
 QLabel* Label(QWidget* window, const QRect& place, const QString& caption) {
   auto* label = new QLabel(caption, window);
@@ -44,7 +29,7 @@ int main(int argc, char** argv) {
   forms::UseProgramSettings();
   QApplication::setWindowIcon(bench::PlainIcon({16, 24, 32, 48, 64, 128}));
 
-  KeyReadoutWindow window;
+  bench::KeyBoxWindow window(QStringLiteral("Vandrel"));
   window.setWindowTitle(QStringLiteral("Form1"));
   window.resize(312, 213);
   // Laid down bottom first, so that the button lies on top.
