@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs Morlingo on the desktop and sends focus keys in one burst with real X
 # input: every entry into the amount field gets its readout, one at a time,
-# and the focus lands where the keys say.
+# and the focus lands where the keys say, also for keys that reach the window
+# after its readout is shown but before the readout has the focus.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -60,6 +61,28 @@ close_readout 1
 close_readout 2
 xdotool key shift+Tab  # From the amount field back to "Ende".
 expect_focus_on_ende "a third readout after eleven Tabs"
+
+# Tabs typed while the readout is on its way, shown by the program but not
+# yet given the focus by the window manager, which is held still meanwhile:
+# the X server gives them to the window, before the box, and they count. The
+# five Tabs from Text1 enter the amount field, the six after them enter it
+# again.
+start_and_activate "$1"
+window_manager=$(xprop -root _OPENBOX_PID | awk '{print $3}')
+[[ -n $window_manager ]] || fail "no window manager to hold still"
+trap 'kill -CONT "$window_manager"; kill "$program_pid" 2>/dev/null || true' EXIT
+readout_shown_by_program() { xdotool search --name '^Länge auslesen$'; }
+kill -STOP "$window_manager"
+xdotool key --delay 0 Tab Tab Tab Tab Tab
+wait_for "the program to show the readout" readout_shown_by_program
+xdotool key --delay 0 Tab Tab Tab Tab Tab Tab
+kill -CONT "$window_manager"
+close_readout 1
+close_readout 2
+sleep 1  # A third readout would come within moments; nothing to poll for.
+no_readout || fail "a third readout after eleven Tabs around a readout"
+xdotool key shift+Tab
+expect_focus_on_ende
 
 # Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
 start_and_activate "$1"
