@@ -4,10 +4,13 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "accessible_line_box.h"
 #include "forms/text.h"
 #include "picture_image.h"
 #include "qt_text.h"
@@ -26,6 +29,18 @@ class AccessibleFormWindow : public QAccessibleWidget {
  public:
   explicit AccessibleFormWindow(FormWindow* window)
       : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
+
+  // The toolkit tells a screen reader of a window's activation as the
+  // window's keyboard focus moves, before it moves the activation itself:
+  // read from the activation, a window losing the focus to its box would be
+  // told activated, and one getting it back deactivated, so that the screen
+  // reader would stop following the focus in it.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWindow* handle = window_->windowHandle();
+    state.active = handle != nullptr && handle == QGuiApplication::focusWindow();
+    return state;
+  }
 
   int childCount() const override { return static_cast<int>(Children().size()); }
 
@@ -91,9 +106,10 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
   }
   if (table.icon != nullptr) setWindowIcon(IconOf(*table.icon));
 
-  // Once for the program, before the toolkit first asks for a window's interface.
-  [[maybe_unused]] static const bool accessible_windows =
-      (QAccessible::installFactory(AccessibleFormWindowOf), true);
+  // Once for the program, before the toolkit first asks for an interface.
+  [[maybe_unused]] static const bool accessible_interfaces =
+      (QAccessible::installFactory(AccessibleFormWindowOf),
+       QAccessible::installFactory(AccessibleLineBoxOf), true);
 
   FormBuilder builder(this, focus_, keys_,
                       [this](const std::string& control, Event event) { Raise(control, event); });

@@ -32,9 +32,10 @@ void KeepTitleReadable(QMessageBox& box) {
 }
 
 // A screen reader announces a box by its title and reads its text from the
-// description; the icon of a message box is named for what it stands for.
-void DescribeForScreenReaders(QMessageBox& box) {
-  box.setAccessibleDescription(box.text());
+// box's label, as for any message box of the toolkit; a description holding
+// the text too would be read after it. The icon is named for what it stands
+// for.
+void NameIconForScreenReaders(QMessageBox& box) {
   QString icon_name;
   switch (box.icon()) {
     case QMessageBox::Critical:
@@ -87,7 +88,7 @@ void QtBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
   box.setStandardButtons(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   KeepTitleReadable(box);
-  DescribeForScreenReaders(box);
+  NameIconForScreenReaders(box);
   box.exec();
 }
 

@@ -26,7 +26,8 @@ class TestForm : public forms::Form {
 // Text1 lies inside Inner, which lies inside Outer; Text2 inside Outer alone;
 // Text3 reaches out of Outer; Text4 lies inside Inner but has a name of its
 // own, and so has Command2; Command1 lies inside Inner too. The tab order
-// is not the table's order.
+// is not the table's order, and neither is the order of the TabIndex values
+// stored for the frames; the label stores none.
 FormTable NamingTable() {
   // clang-format off
   return {
@@ -52,9 +53,11 @@ FormTable NamingTable() {
           {.kind = Kind::Label, .name = "Label1",
            .left = 6000, .top = 4200, .width = 2000, .height = 400, .text = U"Etikett & Co"},
           {.kind = Kind::Frame, .name = "Outer",
-           .left = 150, .top = 150, .width = 4800, .height = 4500, .text = U"Außen"},
+           .left = 150, .top = 150, .width = 4800, .height = 4500, .tab_index = 9,
+           .text = U"Außen"},
           {.kind = Kind::Frame, .name = "Inner",
-           .left = 450, .top = 450, .width = 3600, .height = 2000, .text = U"  Innen & Co "},
+           .left = 450, .top = 450, .width = 3600, .height = 2000, .tab_index = 6,
+           .text = U"  Innen & Co "},
           {.kind = Kind::Timer, .name = "Timer1", .interval = 1000, .enabled = false},
       },
       .accessible_names = {{"Text4", U"Eigener Name"}, {"Command2", U"Ende"}},
@@ -110,7 +113,7 @@ class AccessibilityTest : public forms::testing::WindowTest {
     QCOMPARE(accessible->text(QAccessible::Name), name);
   }
 
-  void controlsComeInTabOrderThenTheRestInTableOrder() {
+  void controlsComeInTabOrderThenTheRestByTabIndex() {
     const QStringList names = {"Text1",    "Text2",  "Text3", "Text4", "Command1",
                                "Command2", "Label1", "Outer", "Inner"};
     const auto name_of = [&](QAccessibleInterface* control) {
@@ -128,7 +131,7 @@ class AccessibilityTest : public forms::testing::WindowTest {
       QCOMPARE(control->parent(), window);
     }
     QCOMPARE(order, QStringList({"Text2", "Text4", "Command1", "Text1", "Command2", "Text3",
-                                 "Label1", "Outer", "Inner"}));
+                                 "Inner", "Outer", "Label1"}));
   }
 
   void aNewFrameCaptionRenamesTheBoxesInside() {
