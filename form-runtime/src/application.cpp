@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "box_service.h"
+#include "boxes/box_service.h"
 #include "forms/form.h"
 #include "forms/program_settings.h"
-#include "qt_text.h"
-#include "x11.h"
+#include "platform/x11.h"
+#include "text/qt_text.h"
 
 namespace forms {
 

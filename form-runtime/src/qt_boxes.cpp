@@ -10,10 +10,10 @@
 #include <QSpacerItem>
 #include <limits>
 
+#include "controls/line_paste.h"
 #include "forms/text.h"
-#include "insertion_check.h"
-#include "line_paste.h"
-#include "qt_text.h"
+#include "text/insertion_check.h"
+#include "text/qt_text.h"
 
 namespace forms::internal {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The boxes and the beep as the toolkit shows and sounds them.
 
-#include "box_service.h"
+#include "boxes/box_service.h"
 
 namespace forms::internal {
 

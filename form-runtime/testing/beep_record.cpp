@@ -1,6 +1,6 @@
 #include "forms/testing/beep_record.h"
 
-#include "box_service.h"
+#include "boxes/box_service.h"
 
 namespace forms::testing {
 namespace {

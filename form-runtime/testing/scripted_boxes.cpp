@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "box_service.h"
+#include "boxes/box_service.h"
 
 namespace forms::testing {
 

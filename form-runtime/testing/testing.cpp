@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "form_window.h"
-#include "qt_text.h"
+#include "text/qt_text.h"
+#include "window/form_window.h"
 
 namespace forms {
 namespace testing {

@@ -2,7 +2,7 @@
 // which keys type which characters, which of those go into a text box, and
 // the key that stands for a character a handler changed.
 
-#include "key_mapping.h"
+#include "text/key_mapping.h"
 
 #include <QtTest>
 #include <optional>

@@ -17,8 +17,8 @@
 
 #include "forms/picture.h"
 #include "forms/testing/window_fixture.h"
-#include "qt_text.h"
-#include "runtime_text.h"
+#include "text/qt_text.h"
+#include "text/runtime_text.h"
 
 Q_DECLARE_METATYPE(std::u32string)
 

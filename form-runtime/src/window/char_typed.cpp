@@ -1,9 +1,9 @@
-#include "char_typed.h"
+#include "window/char_typed.h"
 
 #include <cstdint>  // std::int16_t
 
-#include "form_window.h"
 #include "forms/text.h"
+#include "window/form_window.h"
 
 namespace forms::internal {
 namespace {

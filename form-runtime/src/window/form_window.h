@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "box_service.h"
-#include "focus_tracker.h"
-#include "form_builder.h"
-#include "key_input.h"
+#include "boxes/box_service.h"
+#include "window/focus_tracker.h"
+#include "window/form_builder.h"
+#include "window/key_input.h"
 
 namespace forms::internal {
 

@@ -1,4 +1,4 @@
-#include "line_paste.h"
+#include "controls/line_paste.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -13,9 +13,9 @@
 #include <algorithm>  // std::any_of
 
 #include "forms/text.h"
-#include "key_mapping.h"
-#include "own_events.h"
-#include "qt_text.h"
+#include "platform/own_events.h"
+#include "text/key_mapping.h"
+#include "text/qt_text.h"
 
 namespace forms::internal {
 namespace {

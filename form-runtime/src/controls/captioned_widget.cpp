@@ -1,11 +1,11 @@
-#include "captioned_widget.h"
+#include "controls/captioned_widget.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include "forms/text.h"
-#include "qt_text.h"
+#include "text/qt_text.h"
 
 namespace forms::internal {
 namespace {

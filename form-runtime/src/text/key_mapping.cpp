@@ -1,4 +1,4 @@
-#include "key_mapping.h"
+#include "text/key_mapping.h"
 
 #include "forms/text.h"
 

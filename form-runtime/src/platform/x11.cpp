@@ -1,4 +1,4 @@
-#include "x11.h"
+#include "platform/x11.h"
 
 #include <xcb/xcb.h>
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "box_service.h"
-#include "x11.h"
+#include "boxes/box_service.h"
+#include "platform/x11.h"
 
 namespace forms {
 namespace {

@@ -1,17 +1,17 @@
-#include "key_input.h"
+#include "window/key_input.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-#include "char_typed.h"
-#include "form_window.h"
-#include "insertion_check.h"
-#include "key_mapping.h"
-#include "own_events.h"
-#include "qt_text.h"
-#include "text_boxes.h"
-#include "turns.h"
-#include "x11.h"
+#include "controls/text_boxes.h"
+#include "platform/own_events.h"
+#include "platform/x11.h"
+#include "text/insertion_check.h"
+#include "text/key_mapping.h"
+#include "text/qt_text.h"
+#include "window/char_typed.h"
+#include "window/form_window.h"
+#include "window/turns.h"
 
 namespace forms::internal {
 

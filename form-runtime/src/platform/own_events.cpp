@@ -1,4 +1,4 @@
-#include "own_events.h"
+#include "platform/own_events.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "push_button.h"
+#include "controls/push_button.h"
 
-#include "focus_tracker.h"
+#include "window/focus_tracker.h"
 
 namespace forms::internal {
 

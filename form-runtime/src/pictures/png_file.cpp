@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "picture_image.h"
+#include "pictures/picture_image.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "tick_timer.h"
+#include "controls/tick_timer.h"
 
 #include <QTimer>
 

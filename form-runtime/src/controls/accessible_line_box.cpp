@@ -1,4 +1,4 @@
-#include "accessible_line_box.h"
+#include "controls/accessible_line_box.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
-#include "focus_tracker.h"
+#include "window/focus_tracker.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "text_boxes.h"
+#include "controls/text_boxes.h"
 
 namespace forms::internal {
 

@@ -1,4 +1,4 @@
-#include "form_window.h"
+#include "window/form_window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "accessible_line_box.h"
+#include "controls/accessible_line_box.h"
+#include "controls/tick_timer.h"
 #include "forms/text.h"
-#include "picture_image.h"
-#include "qt_text.h"
-#include "tick_timer.h"
-#include "turns.h"
-#include "x11.h"
+#include "pictures/picture_image.h"
+#include "platform/x11.h"
+#include "text/qt_text.h"
+#include "window/turns.h"
 
 namespace forms::internal {
 namespace {

@@ -1,4 +1,4 @@
-#include "box_service.h"
+#include "boxes/box_service.h"
 
 #include "qt_boxes.h"
 

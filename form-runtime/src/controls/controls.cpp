@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "captioned_widget.h"
-#include "text_boxes.h"
-#include "tick_timer.h"
+#include "controls/captioned_widget.h"
+#include "controls/text_boxes.h"
+#include "controls/tick_timer.h"
 
 namespace forms {
 

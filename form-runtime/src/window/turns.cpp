@@ -1,4 +1,4 @@
-#include "turns.h"
+#include "window/turns.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "memo_layout.h"
+#include "controls/memo_layout.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "insertion_check.h"
-#include "line_paste.h"
-#include "qt_text.h"
-#include "runtime_text.h"
+#include "controls/line_paste.h"
+#include "text/insertion_check.h"
+#include "text/qt_text.h"
+#include "text/runtime_text.h"
 
 namespace forms::internal {
 

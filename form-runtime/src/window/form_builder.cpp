@@ -1,4 +1,4 @@
-#include "form_builder.h"
+#include "window/form_builder.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -8,14 +8,14 @@
 #include <limits>
 #include <stdexcept>
 
-#include "captioned_widget.h"
-#include "focus_tracker.h"
+#include "controls/captioned_widget.h"
+#include "controls/push_button.h"
+#include "controls/text_boxes.h"
+#include "controls/tick_timer.h"
 #include "forms/text.h"
-#include "key_input.h"
-#include "push_button.h"
-#include "qt_text.h"
-#include "text_boxes.h"
-#include "tick_timer.h"
+#include "text/qt_text.h"
+#include "window/focus_tracker.h"
+#include "window/key_input.h"
 
 namespace forms::internal {
 namespace {

@@ -1,10 +1,10 @@
-#include "runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <algorithm>
 #include <cstring>   // std::memcmp
 #include <iterator>  // std::prev
 
-#include "qt_text.h"
+#include "text/qt_text.h"
 
 namespace forms::internal {
 

@@ -1,4 +1,4 @@
-#include "text_boxes.h"
+#include "controls/text_boxes.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "focus_tracker.h"
+#include "controls/memo_layout.h"
 #include "forms/text.h"
-#include "memo_layout.h"
-#include "qt_text.h"
+#include "text/qt_text.h"
+#include "window/focus_tracker.h"
 
 namespace forms::internal {
 

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <functional>
 
-#include "insertion_check.h"
+#include "text/insertion_check.h"
 
 class QContextMenuEvent;
 class QDropEvent;

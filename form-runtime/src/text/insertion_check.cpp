@@ -1,4 +1,4 @@
-#include "insertion_check.h"
+#include "text/insertion_check.h"
 
 #include <cstdint>  // std::int64_t
 

@@ -1,4 +1,4 @@
-#include "qt_text.h"
+#include "text/qt_text.h"
 
 #include <QMimeData>
 #include <algorithm>  // std::copy, std::max, std::min

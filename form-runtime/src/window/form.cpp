@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "box_service.h"
-#include "form_window.h"
-#include "turns.h"
+#include "boxes/box_service.h"
+#include "window/form_window.h"
+#include "window/turns.h"
 
 namespace forms {
 namespace {
