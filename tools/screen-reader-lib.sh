@@ -41,12 +41,18 @@ PY
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# Orca may hang on its way out once speech is gone; nothing it leaves
+# outlives the private session, so it is killed outright.
 stop_screen_reader() {
   local pid
-  for pid in ${orca_pid:-} ${speech_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
+  if [[ -n ${orca_pid:-} ]]; then
+    kill -KILL "$orca_pid" 2>/dev/null || true
+    wait "$orca_pid" 2>/dev/null || true
+  fi
+  for pid in ${speech_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
     kill "$pid" 2>/dev/null || true
   done
-  if [[ -n ${reader_home:-} ]]; then rm -rf "$reader_home"; fi
+  if [[ -n ${reader_home:-} ]]; then cp "$orca_debug" /tmp/orca-exp/last.debug; rm -rf "$reader_home"; fi
 }
 
 spoken_in_order() {

@@ -100,7 +100,6 @@ std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view
   box.setLabelText(ToQString(DisplayLines(prompt)));
   box.setTextValue(QString());
   ShowLabelsPlain(&box);
-  box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
     // The field takes as much as a single-line text box, and refuses more

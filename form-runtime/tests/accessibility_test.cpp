@@ -21,6 +21,7 @@ class TestForm : public forms::Form {
  public:
   explicit TestForm(const FormTable& table) : Form(table) {}
   using Form::FrameNamed;
+  using Form::TextBoxNamed;
 };
 
 // Text1 lies inside Inner, which lies inside Outer; Text2 inside Outer alone;
@@ -64,6 +65,9 @@ FormTable NamingTable() {
   };
   // clang-format on
 }
+
+// The start and end of the attribute run at each offset of a text.
+using Runs = QList<QPair<int, int>>;
 
 QAccessibleInterface* Accessible(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
@@ -155,25 +159,30 @@ class AccessibilityTest : public forms::testing::WindowTest {
     QFETCH(int, style);
     QFETCH(QString, icon);
     int role = 0;
-    QString name, description;
+    QString name;
     QStringList image_names;
+    // Where a screen reader finds the box's text: its description and its
+    // labels. It reads every one of them.
+    QStringList texts;
     forms::testing::WhenModalBoxShows([&](QWidget* box) {
       QAccessibleInterface* accessible = Accessible(box);
       role = accessible->role();
       name = accessible->text(QAccessible::Name);
-      description = accessible->text(QAccessible::Description);
+      if (!accessible->text(QAccessible::Description).isEmpty()) {
+        texts << accessible->text(QAccessible::Description);
+      }
       for (int i = 0; i < accessible->childCount(); ++i) {
         QAccessibleInterface* child = accessible->child(i);
-        if (child->role() == QAccessible::Graphic && !child->state().invisible) {
-          image_names << child->text(QAccessible::Name);
-        }
+        if (child->state().invisible) continue;
+        if (child->role() == QAccessible::Graphic) image_names << child->text(QAccessible::Name);
+        if (child->role() == QAccessible::StaticText) texts << child->text(QAccessible::Name);
       }
       QTest::keyClick(box, Qt::Key_Return);
     });
     forms::MsgBox(U"Erste Zeile\rzweite Zeile", style, U"Meldung");
     QCOMPARE(role, int{QAccessible::AlertMessage});
     QCOMPARE(name, QStringLiteral("Meldung"));
-    QCOMPARE(description, QStringLiteral("Erste Zeile\nzweite Zeile"));
+    QCOMPARE(texts, QStringList{QStringLiteral("Erste Zeile\nzweite Zeile")});
     QCOMPARE(image_names, icon.isEmpty() ? QStringList() : QStringList{icon});
   }
 
@@ -191,8 +200,36 @@ class AccessibilityTest : public forms::testing::WindowTest {
     forms::InputBox(U"Wie heißen Sie?");
     QCOMPARE(role, int{QAccessible::Dialog});
     QCOMPARE(name, QStringLiteral("Testprogramm"));
-    QCOMPARE(description, QString::fromUtf8("Wie heißen Sie?"));
+    // The prompt is read once, as the field's name.
+    QCOMPARE(description, QString());
     QCOMPARE(field_name, QString::fromUtf8("Wie heißen Sie?"));
+  }
+
+  // A screen reader builds a line from the runs of its text attributes; a
+  // run that does not reach the end of the text loses the characters after
+  // it.
+  void singleLineBoxesHaveOneAttributeRunOverTheirText() {
+    const auto runs_of = [](QObject* line) {
+      QAccessibleTextInterface* text = Accessible(line)->textInterface();
+      Runs runs;
+      for (int offset = 0; offset < text->characterCount(); ++offset) {
+        int start = -1, end = -1;
+        text->attributes(offset, &start, &end);
+        runs << qMakePair(start, end);
+      }
+      return runs;
+    };
+    form_->TextBoxNamed("Text2").SetText(U"12345 DM");
+    QCOMPARE(runs_of(W("Text2")), Runs(8, qMakePair(0, 8)));
+    Runs field_runs;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      QTest::keyClicks(field, "Bier");
+      field_runs = runs_of(field);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    forms::InputBox(U"Was trinken Sie?");
+    QCOMPARE(field_runs, Runs(4, qMakePair(0, 4)));
   }
 };
 

@@ -51,8 +51,8 @@ xdotool key shift+Tab
 expect_spoken "Suchen backwards" "Suchen push button."
 
 xdotool key space
-expect_spoken "the input box" \
-  "Morlingo dialog Geben Sie den Suchtext ein:" "Geben Sie den Suchtext ein: text."
+# The input box's prompt is read once, as the field's name.
+expect_spoken "the input box" "Morlingo dialog." "Geben Sie den Suchtext ein: text."
 # Return once Orca has echoed the last letter: a key that Orca is too busy to
 # take in time reaches the program without it.
 xdotool type Bier

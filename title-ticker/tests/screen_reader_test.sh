@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs Quobbin under Orca and checks what Orca speaks: the window's greeting
+# and the focused button "Werbung" at start, then each button as Tab and
+# Shift+Tab reach it.
+set -euo pipefail
+# shellcheck source=../../tools/desktop-lib.sh
+source "$DESKTOP_LIB"
+# shellcheck source=../../tools/screen-reader-lib.sh
+source "$(dirname "$DESKTOP_LIB")/screen-reader-lib.sh"
+
+cleanup() {
+  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  stop_screen_reader
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+start_screen_reader
+start_program "$1"
+expect_spoken "the window and its focused button" " Hallo Leute frame." "Werbung push button."
+xdotool key Tab
+expect_spoken "Command2" "Command2 push button."
+xdotool key shift+Tab
+expect_spoken "Werbung again" "Werbung push button."
+echo "quobbin screen reader test passed"
