@@ -4,7 +4,7 @@ APP ?= morlingo
 PRESET ?= default
 BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 
-.PHONY: all setup configure run test test-asan soak bench package screenshots clean
+.PHONY: all setup configure run debug test test-asan soak bench package screenshots clean
 
 all: configure
 	cmake --build --preset $(PRESET)
@@ -17,6 +17,11 @@ configure: setup
 
 run: all
 	$(BUILD_DIR)/bin/$(APP)
+
+# Starts the program under gdb, which tells each handler as it runs: its
+# control and event, the typed code, the texts it reads and writes.
+debug: all
+	gdb -q -x tools/debug-handlers.py -ex run --args $(BUILD_DIR)/bin/$(APP)
 
 test: all
 	ctest --preset $(PRESET)

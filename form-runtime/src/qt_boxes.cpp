@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <limits>
 
+#include "accessible_input_field.h"
 #include "controls/line_paste.h"
 #include "forms/text.h"
 #include "text/insertion_check.h"
@@ -94,6 +95,7 @@ void QtBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
 
 std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view title,
                                  QWidget* parent) {
+  UseAccessibleInputFields();
   QInputDialog box(parent);
   box.setInputMode(QInputDialog::TextInput);
   box.setWindowTitle(TitleForToolkit(title));

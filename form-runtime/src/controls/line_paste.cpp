@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <algorithm>  // std::any_of
 
+#include "controls/drag_answer.h"
 #include "forms/text.h"
 #include "platform/own_events.h"
 #include "text/key_mapping.h"
@@ -64,7 +65,23 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
     case QEvent::ContextMenu:
       ShowContextMenu(*static_cast<QContextMenuEvent*>(event));
       return true;
+    case QEvent::DragEnter:
+      // Read once for the whole drag: from another program each read asks
+      // it for the text again.
+      dragged_ = TextOf(static_cast<QDropEvent*>(event)->mimeData());
+      if (dragged_) *dragged_ = JoinedLines(*dragged_);
+      [[fallthrough]];
+    case QEvent::DragMove: {
+      auto* move = static_cast<QDragMoveEvent*>(event);
+      deliver(move);
+      if (dragged_) AnswerDragMove(move, Fits(DropFill(*move), *dragged_));
+      return true;
+    }
+    case QEvent::DragLeave:
+      dragged_.reset();
+      return false;
     case QEvent::Drop:
+      dragged_.reset();
       Drop(static_cast<QDropEvent*>(event), deliver);
       return true;
     default:
@@ -147,26 +164,36 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
     return;
   }
   const std::u32string text = JoinedLines(*dropped);
-  // Text dropped from elsewhere replaces nothing; text moved inside the box
-  // leaves its old place first.
-  BoxFill fill = fill_();
-  if (event->source() != box_ || event->dropAction() != Qt::MoveAction) fill.selected = 0;
-  if (text.empty() || !MayInsert(fill, text)) {
+  if (text.empty() || !MayInsert(DropFill(*event), text)) {
     event->ignore();
     return;
   }
+  const QString before = box_->text();
   if (text == *dropped) {
     deliver(event);
-    return;
+  } else {
+    QMimeData joined;
+    joined.setText(ToQString(text));
+    QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
+                    event->modifiers());
+    drop.setDropAction(event->dropAction());
+    deliver(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
   }
-  QMimeData joined;
-  joined.setText(ToQString(text));
-  QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
-                  event->modifiers());
-  drop.setDropAction(event->dropAction());
-  deliver(&drop);
-  event->setDropAction(drop.dropAction());
-  event->setAccepted(drop.isAccepted());
+  if (event->isAccepted() && box_->text() == before) {
+    // Nothing went in, so the source must not take its text away.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+  }
+}
+
+BoxFill LinePaste::DropFill(const QDropEvent& event) const {
+  // Text dropped from elsewhere replaces nothing; text moved inside the box
+  // leaves its old place first.
+  BoxFill fill = fill_();
+  if (event.source() != box_ || event.dropAction() != Qt::MoveAction) fill.selected = 0;
+  return fill;
 }
 
 LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill)

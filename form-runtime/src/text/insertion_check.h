@@ -20,4 +20,7 @@ struct BoxFill {
 /// when it may not. The text is counted as the box will hold it.
 bool MayInsert(const BoxFill& box, std::u32string_view inserted);
 
+/// The same check without the beep, for asking ahead.
+bool Fits(const BoxFill& box, std::u32string_view inserted);
+
 }  // namespace forms::internal

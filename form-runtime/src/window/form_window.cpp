@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "controls/accessible_line_box.h"
 #include "controls/tick_timer.h"
 #include "forms/text.h"
 #include "pictures/picture_image.h"
@@ -106,10 +105,9 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
   }
   if (table.icon != nullptr) setWindowIcon(IconOf(*table.icon));
 
-  // Once for the program, before the toolkit first asks for an interface.
-  [[maybe_unused]] static const bool accessible_interfaces =
-      (QAccessible::installFactory(AccessibleFormWindowOf),
-       QAccessible::installFactory(AccessibleLineBoxOf), true);
+  // Once for the program, before the toolkit first asks for a window's interface.
+  [[maybe_unused]] static const bool accessible_windows =
+      (QAccessible::installFactory(AccessibleFormWindowOf), true);
 
   FormBuilder builder(this, focus_, keys_,
                       [this](const std::string& control, Event event) { Raise(control, event); });
@@ -170,6 +168,10 @@ void FormWindow::SetTimersLive(bool live) {
 const std::string& FormWindow::FormName() const { return form_.Name(); }
 bool FormWindow::FormLoaded() const { return form_.IsLoaded(); }
 bool FormWindow::KeyPreview() const { return form_.KeyPreview(); }
+
+bool FormWindow::HasHandler(const std::string& control, Event event) const {
+  return form_.HasHandler(control, event);
+}
 
 void FormWindow::Raise(const std::string& control, Event event) {
   // A timer that ticks again while its tick waits ticks once.

@@ -1,7 +1,9 @@
-#include "controls/accessible_line_box.h"
+#include "accessible_input_field.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QVariant>
 #include <algorithm>
@@ -13,12 +15,12 @@ namespace {
 // text's attributes come as one run over the whole text. The toolkit answers
 // every offset with an empty run there, and a screen reader that builds the
 // line from the runs then loses the line's last character.
-class AccessibleLineBox : public QAccessibleWidget,
-                          public QAccessibleTextInterface,
-                          public QAccessibleEditableTextInterface {
+class AccessibleInputField : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
  public:
-  explicit AccessibleLineBox(QLineEdit* box)
-      : QAccessibleWidget(box, QAccessible::EditableText), box_(box) {
+  explicit AccessibleInputField(QLineEdit* field)
+      : QAccessibleWidget(field, QAccessible::EditableText), field_(field) {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
   }
@@ -32,13 +34,13 @@ class AccessibleLineBox : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value && !box_->text().isEmpty()) return box_->text();
+    if (kind == QAccessible::Value && !field_->text().isEmpty()) return field_->text();
     return QAccessibleWidget::text(kind);
   }
 
   void setText(QAccessible::Text kind, const QString& text) override {
     if (kind == QAccessible::Value) {
-      box_->setText(text);
+      field_->setText(text);
     } else {
       QAccessibleWidget::setText(kind, text);
     }
@@ -46,7 +48,7 @@ class AccessibleLineBox : public QAccessibleWidget,
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    if (box_->isReadOnly()) {
+    if (field_->isReadOnly()) {
       state.readOnly = true;
     } else {
       state.editable = true;
@@ -67,51 +69,51 @@ class AccessibleLineBox : public QAccessibleWidget,
     return QString();
   }
 
-  int selectionCount() const override { return box_->hasSelectedText() ? 1 : 0; }
+  int selectionCount() const override { return field_->hasSelectedText() ? 1 : 0; }
   void selection(int index, int* start_offset, int* end_offset) const override {
     *start_offset = *end_offset = 0;
-    if (index != 0 || !box_->hasSelectedText()) return;
-    *start_offset = box_->selectionStart();
-    *end_offset = box_->selectionEnd();
+    if (index != 0 || !field_->hasSelectedText()) return;
+    *start_offset = field_->selectionStart();
+    *end_offset = field_->selectionEnd();
   }
   void addSelection(int start_offset, int end_offset) override {
     setSelection(0, start_offset, end_offset);
   }
   void removeSelection(int index) override {
-    if (index == 0) box_->deselect();
+    if (index == 0) field_->deselect();
   }
   void setSelection(int index, int start_offset, int end_offset) override {
-    if (index == 0) box_->setSelection(start_offset, end_offset - start_offset);
+    if (index == 0) field_->setSelection(start_offset, end_offset - start_offset);
   }
 
-  int cursorPosition() const override { return box_->cursorPosition(); }
-  void setCursorPosition(int position) override { box_->setCursorPosition(position); }
+  int cursorPosition() const override { return field_->cursorPosition(); }
+  void setCursorPosition(int position) override { field_->setCursorPosition(position); }
 
   QString text(int start_offset, int end_offset) const override {
     if (start_offset > end_offset) return QString();
-    return box_->text().mid(start_offset, end_offset - start_offset);
+    return field_->text().mid(start_offset, end_offset - start_offset);
   }
-  int characterCount() const override { return static_cast<int>(box_->text().size()); }
+  int characterCount() const override { return static_cast<int>(field_->text().size()); }
 
   // From where the box draws its cursor and how far the text before each
   // offset reaches.
   QRect characterRect(int offset) const override {
     const QString character = text(offset, offset + 1);
     if (character.isEmpty()) return QRect();
-    const QFontMetrics metrics(box_->font());
-    const QRect cursor = box_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const QString& all = box_->text();
+    const QFontMetrics metrics(field_->font());
+    const QRect cursor = field_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QString& all = field_->text();
     const int x = cursor.x() + metrics.horizontalAdvance(all.left(offset)) -
-                  metrics.horizontalAdvance(all.left(box_->cursorPosition()));
+                  metrics.horizontalAdvance(all.left(field_->cursorPosition()));
     const QRect rect(x, cursor.y(), metrics.horizontalAdvance(character), cursor.height());
-    return QRect(box_->mapToGlobal(rect.topLeft()), rect.size());
+    return QRect(field_->mapToGlobal(rect.topLeft()), rect.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
-    return box_->cursorPositionAt(box_->mapFromGlobal(point));
+    return field_->cursorPositionAt(field_->mapFromGlobal(point));
   }
   void scrollToSubstring(int start_index, int end_index) override {
-    box_->setCursorPosition(end_index);
-    box_->setCursorPosition(start_index);
+    field_->setCursorPosition(end_index);
+    field_->setCursorPosition(start_index);
   }
 
   // QAccessibleEditableTextInterface.
@@ -120,24 +122,29 @@ class AccessibleLineBox : public QAccessibleWidget,
   }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start_offset, int end_offset, const QString& text) override {
-    QString all = box_->text();
+    QString all = field_->text();
     const int start = std::clamp(start_offset, 0, static_cast<int>(all.size()));
     const int end = std::clamp(end_offset, start, static_cast<int>(all.size()));
     all.replace(start, end - start, text);
-    box_->setText(all);
-    box_->setCursorPosition(start + static_cast<int>(text.size()));
+    field_->setText(all);
+    field_->setCursorPosition(start + static_cast<int>(text.size()));
   }
 
  private:
-  QLineEdit* box_;
+  QLineEdit* field_;
 };
+
+QAccessibleInterface* AccessibleInputFieldOf(const QString&, QObject* object) {
+  auto* field = qobject_cast<QLineEdit*>(object);
+  if (field == nullptr || qobject_cast<QInputDialog*>(field->window()) == nullptr) return nullptr;
+  return new AccessibleInputField(field);
+}
 
 }  // namespace
 
-QAccessibleInterface* AccessibleLineBoxOf(const QString&, QObject* object) {
-  auto* box = qobject_cast<QLineEdit*>(object);
-  if (box == nullptr) return nullptr;
-  return new AccessibleLineBox(box);
+void UseAccessibleInputFields() {
+  [[maybe_unused]] static const bool installed =
+      (QAccessible::installFactory(AccessibleInputFieldOf), true);
 }
 
 }  // namespace forms::internal
