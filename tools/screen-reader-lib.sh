@@ -52,7 +52,7 @@ stop_screen_reader() {
   for pid in ${speech_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
     kill "$pid" 2>/dev/null || true
   done
-  if [[ -n ${reader_home:-} ]]; then cp "$orca_debug" /tmp/orca-exp/last.debug; rm -rf "$reader_home"; fi
+  if [[ -n ${reader_home:-} ]]; then rm -rf "$reader_home"; fi
 }
 
 spoken_in_order() {

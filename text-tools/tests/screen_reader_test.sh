@@ -26,13 +26,14 @@ wird ausgelesen sie ist
 start_screen_reader
 start_program "$1"
 expect_spoken "the window and its focused control" \
-  "Text formatieren frame." "Text zum Durchsuchen text." "Was gibt es schon Besseres."
+  "Text formatieren frame." "Text zum Durchsuchen text." \
+  "Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."
 
 # Each key only once Orca has said where the one before it led.
 xdotool key Tab
 expect_spoken "Text3" "Test mit Tab text."
 xdotool key Tab
-expect_spoken "Text2" "Hinweistext text." " Dies ist eine."
+expect_spoken "Text2" "Hinweistext text." " Dies ist eine Textsuchmaschine."
 xdotool key Tab
 expect_spoken "Suchen" "Suchen push button."
 xdotool key Tab
