@@ -7,15 +7,10 @@
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
-# shellcheck source=../../tools/screen-reader-lib.sh
-source "$(dirname "$DESKTOP_LIB")/screen-reader-lib.sh"
+# shellcheck source=../../tools/accessibility-lib.sh
+source "$(dirname "$DESKTOP_LIB")/accessibility-lib.sh"
 
-cleanup() {
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  stop_screen_reader
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 READOUT_OF_8="die Länge von Label1.caption
 wird ausgelesen sie ist 

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# Runs Orca, Debian's screen reader, beside a program under test, and waits
-# for what it speaks. Orca speaks through speech-dispatcher and espeak-ng
-# into a null sound device; its debug file lists every utterance, which is
-# what the tests read. Source desktop-lib.sh first.
+# What the accessibility tests share: the session's end, and Orca, Debian's
+# screen reader, run beside the program under test with waits for what it
+# speaks. Orca speaks through speech-dispatcher and espeak-ng into a null
+# sound device; its debug file lists every utterance, which is what the
+# tests read. Source desktop-lib.sh first.
 
 spoken_py="$(dirname "${BASH_SOURCE[0]}")/spoken.py"
 
@@ -54,6 +55,33 @@ stop_screen_reader() {
   done
   if [[ -n ${reader_home:-} ]]; then rm -rf "$reader_home"; fi
 }
+
+# Ends the program, the screen reader if one runs, and the buses: the
+# tests' EXIT trap.
+end_session() {
+  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  stop_screen_reader
+  wait 2>/dev/null || true
+}
+
+# start_program_on_bus PROGRAM TITLE: starts the buses and the program on
+# them, waits for its window titled TITLE, leaves its id in $form and makes
+# it the active window.
+start_program_on_bus() {
+  start_accessibility_bus
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  start_program "$1"
+  wait_for "the window $2" window_titled "$2"
+  form=$(window_titled "$2")
+  xdotool windowactivate --sync "$form"
+  wait_for "the window $2 to be active" form_active
+}
+
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
+
+# The test's AT-SPI client beside it, in Debian's own interpreter, which has
+# the AT-SPI bindings.
+client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
 
 spoken_in_order() {
   /usr/bin/python3 "$spoken_py" "$orca_debug" find "$speech_mark" "$@"
