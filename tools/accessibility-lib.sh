@@ -77,8 +77,6 @@ start_program_on_bus() {
   wait_for "the window $2 to be active" form_active
 }
 
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
-
 # The test's AT-SPI client beside it, in Debian's own interpreter, which has
 # the AT-SPI bindings.
 client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }

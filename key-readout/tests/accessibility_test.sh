@@ -14,7 +14,6 @@ trap end_session EXIT
 start_program_on_bus "$1" Form1
 client window
 client box
-no_box() { [[ "$(count_titled Vandrel)" == 0 ]]; }
-wait_for "the box to close" no_box
+wait_for "the box to close" no_box Vandrel
 wait_for "the window to be active again" form_active
 echo "vandrel accessibility test passed"

@@ -22,8 +22,7 @@ wait_for "the length readout" window_titled "Länge auslesen"
 client readout
 xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
 xdotool key Return
-no_readout() { [[ "$(count_titled "Länge auslesen")" == 0 ]]; }
-wait_for "the readout to close" no_readout
+wait_for "the readout to close" no_box "Länge auslesen"
 wait_for "the window to be active again" form_active
 
 # "Suchen" opens the input box; Escape cancels it.
@@ -32,8 +31,7 @@ wait_for "the input box" window_titled "Morlingo"
 client input
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool key Escape
-no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
-wait_for "the input box to close" no_box
+wait_for "the input box to close" no_box Morlingo
 
 # A search for "Bier" selects it in Text1, which does not have the focus.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
@@ -41,7 +39,7 @@ wait_for "the input box again" window_titled "Morlingo"
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool type Bier
 xdotool key Return
-wait_for "the input box to close after the search" no_box
+wait_for "the input box to close after the search" no_box Morlingo
 wait_for "the window to be active after the search" form_active
 client hit
 client edits

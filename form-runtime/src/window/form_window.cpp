@@ -154,6 +154,7 @@ void FormWindow::ApplyTitle(std::u32string_view caption) {
 void FormWindow::Open() {
   if (controls_.first_focus != nullptr) controls_.first_focus->setFocus(Qt::OtherFocusReason);
   show();
+  TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
 }
 
@@ -193,6 +194,13 @@ void FormWindow::BoxClosed() {
 void FormWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (form_.Caption().empty()) ClearTitleOnX11(this);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Turns::Get().WindowActivated(this);
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
