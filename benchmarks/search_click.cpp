@@ -30,10 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "search_click: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return bench::Failed("search_click", what); }
 
 // Lines of 63 lower-case letters and blanks, as many as Text1 takes before
 // its own text; a line break counts as two characters there.

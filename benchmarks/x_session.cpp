@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <new>  // placement new into the shared page
 #include <sstream>
@@ -24,6 +25,11 @@ namespace bench {
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+int Failed(const char* client, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", client, what);
+  return 1;
 }
 
 Child::Child(const std::vector<std::string>& argv) {

@@ -20,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to);
 
+/// Tells on standard error why a client's run failed, after its name;
+/// returns the exit status for that.
+int Failed(const char* client, const char* what);
+
 /// A program started by fork and exec; the clock is read in the child just
 /// before exec. The destructor kills and reaps it.
 class Child {
