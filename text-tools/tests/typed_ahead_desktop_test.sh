@@ -9,8 +9,6 @@ source "$DESKTOP_LIB"
 
 readouts() { count_titled "Länge auslesen"; }
 other_boxes() { count_titled Morlingo; }
-no_readout() { [[ "$(readouts)" == 0 ]]; }
-gone() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled "Länge auslesen")" != "$1" ]]; }
 
 start_and_activate() {
   start_program "$1"
@@ -19,7 +17,6 @@ start_and_activate() {
   xdotool windowactivate --sync "$form"
   wait_for "the window to be active" form_active
 }
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 
 # Sends keys in one burst while the program is held still, so that every key
 # is typed before the first readout opens, however busy the machine: a key
@@ -39,13 +36,21 @@ close_readout() {
   box=$(window_titled "Länge auslesen")
   xdotool windowactivate --sync "$box"
   xdotool key Return
-  wait_for "readout $which to close" gone "$box"
+  wait_for "readout $which to close" box_closed "$box" "Länge auslesen"
 }
 
-# Space clicks the focused button; only "Ende" ends the program.
+# Space clicks the focused button; only "Ende" ends the program. A readout
+# more than expected would come before the Space and take it.
 expect_focus_on_ende() {
+  local surplus=$1
+  readout_seen=no
   xdotool key space
-  wait_for "the program to end: the focus on Ende" program_ended
+  wait_for "the program to end: the focus on Ende" ended_without_readout
+  [[ $readout_seen == no ]] || fail "$surplus"
+}
+ended_without_readout() {
+  [[ "$(readouts)" == 0 ]] || readout_seen=yes
+  [[ $readout_seen == yes ]] || program_ended
 }
 
 # Eleven Tabs right after the start enter the amount field twice.
@@ -54,10 +59,8 @@ trap 'kill "$program_pid" 2>/dev/null || true' EXIT
 burst Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 close_readout 1
 close_readout 2
-sleep 1  # A third readout would come within moments; nothing to poll for.
-no_readout || fail "a third readout after eleven Tabs"
 xdotool key shift+Tab  # From the amount field back to "Ende".
-expect_focus_on_ende
+expect_focus_on_ende "a third readout after eleven Tabs"
 
 # Tabs typed while the readout is on its way, shown by the program but not
 # yet given the focus by the window manager, which is held still meanwhile:
@@ -76,16 +79,12 @@ xdotool key --delay 0 Tab Tab Tab Tab Tab Tab
 kill -CONT "$window_manager"
 close_readout 1
 close_readout 2
-sleep 1  # A third readout would come within moments; nothing to poll for.
-no_readout || fail "a third readout after eleven Tabs around a readout"
 xdotool key shift+Tab
-expect_focus_on_ende
+expect_focus_on_ende "a third readout after eleven Tabs around a readout"
 
 # Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
 start_and_activate "$1"
 burst shift+Tab shift+Tab
 close_readout 1
-sleep 1  # A second readout would come within moments; nothing to poll for.
-no_readout || fail "a second readout after two Shift+Tabs"
-expect_focus_on_ende
+expect_focus_on_ende "a second readout after two Shift+Tabs"
 echo "morlingo typed-ahead desktop test passed"
