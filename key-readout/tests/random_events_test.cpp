@@ -395,6 +395,9 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     }
     FORMS_CHECK_EQUAL(ShownTexts(*window_).join(u'|'), kStoredTexts.join(u'|'), "the captions");
     if (ends) {
+      // The button clicks in the turn of the key's release, which may wait
+      // for the window to be active again after the box.
+      WaitUntil([this] { return !window_->IsLoaded(); });
       FORMS_CHECK(!window_->IsLoaded(), "the window is unloaded");
       FORMS_CHECK(!WindowOf(*window_)->isVisible(), "the window is gone");
       window_.reset();
