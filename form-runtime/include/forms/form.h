@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/kinds.h"
 #include "forms/picture.h"
 
 namespace forms {
@@ -24,10 +25,6 @@ class FormWindow;
 /// The toolkit side of a form; opaque outside the runtime.
 FormWindow& WindowOf(Form& form);
 }  // namespace internal
-
-enum class Kind { TextBox, Label, CommandButton, Frame, Timer };
-
-enum class Event { Load, Click, GotFocus, CharTyped, Timer };
 
 struct FontSetting {
   std::string name;

@@ -39,7 +39,7 @@ QString Shortcut(QKeySequence::StandardKey key) {
 
 }  // namespace
 
-LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
+LinePaste::LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill)
     : box_(box), fill_(std::move(fill)) {}
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
@@ -95,7 +95,7 @@ bool LinePaste::TakeCommittedBreaks(QInputMethodEvent* event) {
 void LinePaste::Paste(QClipboard::Mode mode) {
   if (box_->isReadOnly()) return;
   const std::u32string text = JoinedLines(ClipboardText(mode));
-  if (text.empty() || !MayInsert(fill_(), text)) return;
+  if (text.empty() || !MayInsertOrBeep(fill_(), text)) return;
   box_->insert(ToQString(text));
 }
 
@@ -149,9 +149,9 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   const std::u32string text = JoinedLines(*dropped);
   // Text dropped from elsewhere replaces nothing; text moved inside the box
   // leaves its old place first.
-  BoxFill fill = fill_();
+  TextBoxFill fill = fill_();
   if (event->source() != box_ || event->dropAction() != Qt::MoveAction) fill.selected = 0;
-  if (text.empty() || !MayInsert(fill, text)) {
+  if (text.empty() || !MayInsertOrBeep(fill, text)) {
     event->ignore();
     return;
   }
@@ -169,7 +169,7 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   event->setAccepted(drop.isAccepted());
 }
 
-LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill)
+LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill)
     : QObject(box), fill_(fill), paste_(box, std::move(fill)) {
   box->installEventFilter(this);
 }
@@ -180,11 +180,11 @@ bool LinePasteFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const std::optional<std::u32string> typed =
         TypedText(key->key(), key->modifiers(), FromQString(key->text()));
-    if (typed && !MayInsert(fill_(), InsertedByKeys(*typed))) return true;
+    if (typed && !MayInsertOrBeep(fill_(), InsertedByKeys(*typed))) return true;
   } else if (event->type() == QEvent::InputMethod) {
     const auto* commit = static_cast<QInputMethodEvent*>(event);
     if (!commit->commitString().isEmpty() &&
-        !MayInsert(fill_(), FromQString(commit->commitString()))) {
+        !MayInsertOrBeep(fill_(), FromQString(commit->commitString()))) {
       // The commit is refused whole; what is being composed stays.
       QInputMethodEvent without_commit(commit->preeditString(), commit->attributes());
       SendOwnEvent(watched, &without_commit);

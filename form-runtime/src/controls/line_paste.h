@@ -10,7 +10,7 @@
 #include <QObject>
 #include <functional>
 
-#include "text/insertion_check.h"
+#include "controls/refused_insertion.h"
 
 class QContextMenuEvent;
 class QDropEvent;
@@ -24,7 +24,7 @@ namespace forms::internal {
 class LinePaste {
  public:
   /// `fill` tells the check the box's counts at the moment of a paste.
-  LinePaste(QLineEdit* box, std::function<BoxFill()> fill);
+  LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill);
 
   /// Takes the event if it pastes; `deliver` hands the toolkit a drop that
   /// may go in, its lines joined. False for every other event.
@@ -38,7 +38,7 @@ class LinePaste {
   void Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver);
 
   QLineEdit* box_;
-  std::function<BoxFill()> fill_;
+  std::function<TextBoxFill()> fill_;
 };
 
 /// A LinePaste as an event filter on a toolkit box the runtime did not make.
@@ -46,13 +46,13 @@ class LinePaste {
 /// check, which the key path does for a text box.
 class LinePasteFilter : public QObject {
  public:
-  LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill);
+  LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<BoxFill()> fill_;
+  std::function<TextBoxFill()> fill_;
   LinePaste paste_;
 };
 

@@ -15,7 +15,6 @@
 #include "controls/memo_layout.h"
 #include "forms/text.h"
 #include "text/qt_text.h"
-#include "window/focus_tracker.h"
 
 namespace forms::internal {
 
@@ -53,7 +52,7 @@ void TextEditor::SetSelLength(int length) {
   SetRawSelection(EditorPosition(start), EditorPosition(end));
 }
 
-BoxFill TextEditor::Fill() const {
+TextBoxFill TextEditor::Fill() const {
   return {.length = Length(),
           .selected = SelLength(),
           .multi_line = multi_line_,
@@ -63,9 +62,9 @@ BoxFill TextEditor::Fill() const {
 bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) const {
   // Text dropped from elsewhere lands at the drop point and replaces nothing;
   // text moved inside the box leaves its old place first.
-  BoxFill fill = Fill();
+  TextBoxFill fill = Fill();
   if (!moved_within) fill.selected = 0;
-  return MayInsert(fill, dropped);
+  return MayInsertOrBeep(fill, dropped);
 }
 
 void TextEditor::Enter() {
@@ -129,7 +128,7 @@ class CaretWithFocusStyle : public QProxyStyle {
 
 }  // namespace
 
-LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
+LineBox::LineBox(QWidget* parent, int max_length, FocusWatch& focus)
     : QLineEdit(parent),
       TextEditor(false, max_length),
       focus_(focus),
@@ -199,7 +198,7 @@ void LineBox::SetRawSelection(int anchor, int position) {
   }
 }
 
-MemoBox::MemoBox(QWidget* parent, int max_length, FocusTracker& focus)
+MemoBox::MemoBox(QWidget* parent, int max_length, FocusWatch& focus)
     : QPlainTextEdit(parent), TextEditor(true, max_length), focus_(focus) {
   auto* text = new QTextDocument(this);
   text->setDocumentLayout(new MemoLayout(text, viewport()));
@@ -272,7 +271,7 @@ void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (isReadOnly()) return;
   const std::optional<std::u32string> text = TextOf(source);
-  if (!text || text->empty() || !MayInsert(Fill(), *text)) return;
+  if (!text || text->empty() || !MayInsertOrBeep(Fill(), *text)) return;
   // Through the box's own cursor: a drop calls this inside an edit block,
   // where the new text is not laid out yet, and setting the cursor would ask
   // the layout for its place.

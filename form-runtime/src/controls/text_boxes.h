@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit boxes behind the runtime's text boxes, single- and multi-line.
 // They keep the text and the selection in the runtime's counts; which box
-// holds the focus is the window's focus tracker's to decide, and what may go
+// holds the focus is the window's to decide, and what may go
 // in is the insertion check's.
 
 #include <QLineEdit>
@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "controls/focus_watch.h"
 #include "controls/line_paste.h"
-#include "text/insertion_check.h"
+#include "controls/refused_insertion.h"
 #include "text/qt_text.h"
 #include "text/runtime_text.h"
 
 namespace forms::internal {
-
-class FocusTracker;
 
 /// What both kinds of text box share: the text and the selection in the
 /// runtime's terms. The widget holds the selection at all times, so that
@@ -40,7 +39,7 @@ class TextEditor {
   /// The box's length in the runtime's counts.
   int Length() const { return text_.Length(Units()); }
   /// The box's counts for the insertion check.
-  BoxFill Fill() const;
+  TextBoxFill Fill() const;
   /// Whether a drop of `dropped` may go in; a drop replaces no selection
   /// unless it moves text inside the box. Beeps when it is refused.
   bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
@@ -75,7 +74,7 @@ class TextEditor {
 /// A single-line text box.
 class LineBox : public QLineEdit, public TextEditor {
  public:
-  LineBox(QWidget* parent, int max_length, FocusTracker& focus);
+  LineBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
 
  protected:
@@ -91,7 +90,7 @@ class LineBox : public QLineEdit, public TextEditor {
  private:
   void CountChange(const QString& text);
 
-  FocusTracker& focus_;
+  FocusWatch& focus_;
   LinePaste paste_;
   QString counted_;  // The toolkit text as last taken into the runtime's.
 };
@@ -100,7 +99,7 @@ class LineBox : public QLineEdit, public TextEditor {
 /// break, Tab moves the focus.
 class MemoBox : public QPlainTextEdit, public TextEditor {
  public:
-  MemoBox(QWidget* parent, int max_length, FocusTracker& focus);
+  MemoBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
 
  protected:
@@ -120,7 +119,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  private:
   void CountChange(int from, int removed, int added);
 
-  FocusTracker& focus_;
+  FocusWatch& focus_;
   bool building_menu_ = false;  // While the toolkit builds the context menu.
 };
 

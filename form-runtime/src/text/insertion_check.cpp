@@ -2,20 +2,15 @@
 
 #include <cstdint>  // std::int64_t
 
-#include "forms/boxes.h"
 #include "forms/text.h"
 
 namespace forms::internal {
 
-bool MayInsert(const BoxFill& box, std::u32string_view inserted) {
+bool MayInsert(const TextBoxFill& box, std::u32string_view inserted) {
   const std::int64_t length = InsertedLength(inserted, box.multi_line);
   const std::size_t most = box.multi_line ? kPasteLimit : kSingleLinePasteLimit;
-  if (AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most)) &&
-      AcceptsInsertion(box.length, box.selected, length, box.max_length)) {
-    return true;
-  }
-  Beep();
-  return false;
+  return AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most)) &&
+         AcceptsInsertion(box.length, box.selected, length, box.max_length);
 }
 
 }  // namespace forms::internal
