@@ -495,13 +495,20 @@ class MaxLengthTest : public forms::testing::FormTest {
     QTest::addColumn<QString>("target_text");
     QTest::addColumn<int>("max_length");
     QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("can_copy");  // Whether the drag offers to copy as well as move.
     // clang-format off
     QTest::newRow("multi-line over MaxLength") << "Text1" << "Text2" << "  Text \r\nFenster\r\n"
-                                               << 12 << false;
-    QTest::newRow("multi-line fills up") << "Text1" << "Text2" << "Fenster" << 11 << true;
-    QTest::newRow("multi-line one too many") << "Text1" << "Text2" << "Fenster" << 10 << false;
-    QTest::newRow("single-line over MaxLength") << "Text2" << "Text1" << "12345 DM" << 8 << false;
-    QTest::newRow("single-line fits") << "Text2" << "Text1" << "12345 DM" << 12 << true;
+                                               << 12 << false << true;
+    QTest::newRow("multi-line fills up") << "Text1" << "Text2" << "Fenster" << 11 << true << true;
+    QTest::newRow("multi-line one too many") << "Text1" << "Text2" << "Fenster" << 10 << false
+                                             << true;
+    QTest::newRow("multi-line, move only") << "Text1" << "Text2" << "Fenster" << 10 << false
+                                           << false;
+    QTest::newRow("single-line over MaxLength") << "Text2" << "Text1" << "12345 DM" << 8 << false
+                                                << true;
+    QTest::newRow("single-line, move only") << "Text2" << "Text1" << "12345 DM" << 8 << false
+                                            << false;
+    QTest::newRow("single-line fits") << "Text2" << "Text1" << "12345 DM" << 12 << true << true;
     // clang-format on
   }
   void refusedDropLeavesBothBoxes() {
@@ -510,6 +517,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     QFETCH(QString, target_text);
     QFETCH(int, max_length);
     QFETCH(bool, taken);
+    QFETCH(bool, can_copy);
     const QByteArray from = source.toLatin1();
     const QByteArray to = target.toLatin1();
     FormTable table = FocusTable();
@@ -526,17 +534,28 @@ class MaxLengthTest : public forms::testing::FormTest {
     data.setText(Highlighted(from));
     QWidget* at = target == "Text2" ? Memo(to)->viewport() : W(to);
     const QPoint end(at->width() - 3, at->height() - 5);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions actions = can_copy ? Qt::CopyAction | Qt::MoveAction : Qt::MoveAction;
+    // The drag proposes to move, as a drag of selected text from another
+    // program does; here Shift makes the toolkit propose it.
+    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
     QCoreApplication::sendEvent(at, &enter);
-    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
     QCoreApplication::sendEvent(at, &move);
-    QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    // A source in another program decides by this answer alone whether it
+    // moves its text: only a drop that goes in may move it.
+    const Qt::DropAction answered = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    QCOMPARE(answered, taken ? Qt::MoveAction : can_copy ? Qt::CopyAction : Qt::IgnoreAction);
+    // A drag told it may not drop ends without a drop, and without a beep.
     const int beeps = forms::testing::BeepCount();
-    QCoreApplication::sendEvent(at, &drop);
-    const bool moved = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+    bool moved = false;
+    if (answered != Qt::IgnoreAction) {
+      QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+      drop.setDropAction(answered);
+      QCoreApplication::sendEvent(at, &drop);
+      moved = drop.isAccepted() && drop.dropAction() == Qt::MoveAction;
+    }
     QCOMPARE(moved, taken);
-    QCOMPARE(forms::testing::BeepCount() - beeps, taken ? 0 : 1);
+    QCOMPARE(forms::testing::BeepCount() - beeps, taken || !can_copy ? 0 : 1);
     if (moved) Box(from).SetText(U"ein .");
     QCOMPARE(TextOf(from), taken ? QStringLiteral("ein .") : QStringLiteral("ein Bier."));
     QCOMPARE(TextOf(to), taken ? target_text + "Bier" : target_text);

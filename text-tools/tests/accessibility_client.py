@@ -2,9 +2,11 @@
 and checks what it would announce: one check per argument, "window",
 "readout" or "input"; "controls" checks the window but not where the focus
 is, for a compositor without a keyboard; "hit" checks that Text1 holds the
-search hit "Bier" as its selection while "Suchen" has the focus; "ende"
-presses the button "Ende" as a screen reader does; "text NAME" prints the
-text of a text box. Exits non-zero with a message on the first mismatch."""
+search hit "Bier" as its selection while "Suchen" has the focus; "edits"
+edits the text boxes through EditableText as assistive technology that
+types for a user does, past every limit and within them; "ende" presses the
+button "Ende" as a screen reader does; "text NAME" prints the text of a text
+box. Exits non-zero with a message on the first mismatch."""
 
 import sys
 import time
@@ -145,6 +147,45 @@ def check_hit():
         fail(f"Text1's caret is at {text.caretOffset}, not {HIT_END}")
 
 
+def text_box(name):
+    window = find_top_level("frame", "Text formatieren")
+    for control in showing_children(window):
+        if control.getRoleName() == "text" and control.name == name:
+            return control
+    fail(f"no text box {name!r} in the window")
+
+
+def check_edits():
+    """Each edit is taken as a paste of its text: one past MaxLength or a
+    box's limit leaves the box as it was, and the single-line amount field
+    takes lines joined with a blank."""
+    text1, text3, amount = (text_box(name) for name in
+                            ("Text zum Durchsuchen", "Test mit Tab", "Liest nur Zahlen"))
+    refused = [
+        (text3, lambda box: box.queryEditableText().setTextContents("A" * 62), TEXT3_START),
+        (text1, lambda box: box.queryEditableText().setTextContents("A" * 1048580), SENTENCE),
+        (amount, lambda box: box.queryEditableText().setTextContents("1" * 40000), "12345 DM"),
+        (text3, lambda box: box.queryEditableText().insertText(0, "ABC", 3), TEXT3_START),
+    ]
+    for box, edit, expected in refused:
+        edit(box)
+        if text_of(box) != expected:
+            fail(f"{box.name!r} took a refused edit: {text_of(box)[:80]!r}")
+    accepted = [
+        (amount, lambda box: box.queryEditableText().insertText(0, "ab\ncd\u2028ef", 8),
+         "ab cd ef12345 DM"),
+        (amount, lambda box: box.queryEditableText().deleteText(0, 9), "2345 DM"),
+        (text3, lambda box: box.queryEditableText().setTextContents("kurz\nund"),
+         "kurz\nund"),
+        (text1, lambda box: box.queryEditableText().insertText(0, "Bier? ", 6),
+         "Bier? " + SENTENCE),
+    ]
+    for box, edit, expected in accepted:
+        edit(box)
+        if text_of(box) != expected:
+            fail(f"{box.name!r} holds {text_of(box)[:80]!r}, not {expected!r}")
+
+
 def press_ende():
     window = find_top_level("frame", "Text formatieren")
     buttons = [control for control in showing_children(window)
@@ -166,7 +207,7 @@ def print_text(name):
 
 CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),
           "readout": check_readout, "input": check_input, "hit": check_hit,
-          "ende": press_ende}
+          "edits": check_edits, "ende": press_ende}
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":

@@ -4,7 +4,8 @@
 # control of the window in reading order with its role and name and the
 # texts of the text boxes, then the length readout and the input box with
 # their texts, and the hit of a search as Text1's selection while the focus
-# stays on "Suchen".
+# stays on "Suchen"; then edits of the text boxes through EditableText keep
+# every box's limits.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -59,6 +60,7 @@ xdotool key Return
 wait_for "the input box to close after the search" no_box
 wait_for "the window to be active after the search" form_active
 client hit
+client edits
 
 xdotool mousemove --window "$form" $((96 + 32)) $((160 + 16)) click 1
 wait_for "the program to end after Ende" program_ended

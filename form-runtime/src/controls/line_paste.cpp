@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <algorithm>  // std::any_of
 
+#include "controls/drag_answer.h"
 #include "forms/text.h"
 #include "platform/own_events.h"
 #include "text/key_mapping.h"
@@ -64,7 +65,23 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
     case QEvent::ContextMenu:
       ShowContextMenu(*static_cast<QContextMenuEvent*>(event));
       return true;
+    case QEvent::DragEnter:
+      // Read once for the whole drag: from another program each read asks
+      // it for the text again.
+      dragged_ = TextOf(static_cast<QDropEvent*>(event)->mimeData());
+      if (dragged_) *dragged_ = JoinedLines(*dragged_);
+      [[fallthrough]];
+    case QEvent::DragMove: {
+      auto* move = static_cast<QDragMoveEvent*>(event);
+      deliver(move);
+      if (dragged_) AnswerDragMove(move, Fits(DropFill(*move), *dragged_));
+      return true;
+    }
+    case QEvent::DragLeave:
+      dragged_.reset();
+      return false;
     case QEvent::Drop:
+      dragged_.reset();
       Drop(static_cast<QDropEvent*>(event), deliver);
       return true;
     default:
@@ -95,7 +112,7 @@ bool LinePaste::TakeCommittedBreaks(QInputMethodEvent* event) {
 void LinePaste::Paste(QClipboard::Mode mode) {
   if (box_->isReadOnly()) return;
   const std::u32string text = JoinedLines(ClipboardText(mode));
-  if (text.empty() || !MayInsertOrBeep(fill_(), text)) return;
+  if (text.empty() || !MayInsert(fill_(), text)) return;
   box_->insert(ToQString(text));
 }
 
@@ -147,26 +164,36 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
     return;
   }
   const std::u32string text = JoinedLines(*dropped);
-  // Text dropped from elsewhere replaces nothing; text moved inside the box
-  // leaves its old place first.
-  TextBoxFill fill = fill_();
-  if (event->source() != box_ || event->dropAction() != Qt::MoveAction) fill.selected = 0;
-  if (text.empty() || !MayInsertOrBeep(fill, text)) {
+  if (text.empty() || !MayInsert(DropFill(*event), text)) {
     event->ignore();
     return;
   }
+  const QString before = box_->text();
   if (text == *dropped) {
     deliver(event);
-    return;
+  } else {
+    QMimeData joined;
+    joined.setText(ToQString(text));
+    QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
+                    event->modifiers());
+    drop.setDropAction(event->dropAction());
+    deliver(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
   }
-  QMimeData joined;
-  joined.setText(ToQString(text));
-  QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
-                  event->modifiers());
-  drop.setDropAction(event->dropAction());
-  deliver(&drop);
-  event->setDropAction(drop.dropAction());
-  event->setAccepted(drop.isAccepted());
+  if (event->isAccepted() && box_->text() == before) {
+    // Nothing went in, so the source must not take its text away.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+  }
+}
+
+TextBoxFill LinePaste::DropFill(const QDropEvent& event) const {
+  // Text dropped from elsewhere replaces nothing; text moved inside the box
+  // leaves its old place first.
+  TextBoxFill fill = fill_();
+  if (event.source() != box_ || event.dropAction() != Qt::MoveAction) fill.selected = 0;
+  return fill;
 }
 
 LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill)
@@ -180,11 +207,11 @@ bool LinePasteFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const std::optional<std::u32string> typed =
         TypedText(key->key(), key->modifiers(), FromQString(key->text()));
-    if (typed && !MayInsertOrBeep(fill_(), InsertedByKeys(*typed))) return true;
+    if (typed && !MayInsert(fill_(), InsertedByKeys(*typed))) return true;
   } else if (event->type() == QEvent::InputMethod) {
     const auto* commit = static_cast<QInputMethodEvent*>(event);
     if (!commit->commitString().isEmpty() &&
-        !MayInsertOrBeep(fill_(), FromQString(commit->commitString()))) {
+        !MayInsert(fill_(), FromQString(commit->commitString()))) {
       // The commit is refused whole; what is being composed stays.
       QInputMethodEvent without_commit(commit->preeditString(), commit->attributes());
       SendOwnEvent(watched, &without_commit);

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QObject>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "controls/refused_insertion.h"
 
@@ -26,8 +28,9 @@ class LinePaste {
   /// `fill` tells the check the box's counts at the moment of a paste.
   LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill);
 
-  /// Takes the event if it pastes; `deliver` hands the toolkit a drop that
-  /// may go in, its lines joined. False for every other event.
+  /// Takes the event if it pastes or drags; `deliver` hands the toolkit a
+  /// drag moving over the box, and a drop that may go in, its lines joined.
+  /// False for every other event.
   bool Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver);
 
  private:
@@ -36,9 +39,11 @@ class LinePaste {
   void Paste(QClipboard::Mode mode);
   void ShowContextMenu(const QContextMenuEvent& event);
   void Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver);
+  TextBoxFill DropFill(const QDropEvent& event) const;
 
   QLineEdit* box_;
   std::function<TextBoxFill()> fill_;
+  std::optional<std::u32string> dragged_;  // The text of a drag over the box, joined.
 };
 
 /// A LinePaste as an event filter on a toolkit box the runtime did not make.

@@ -4,8 +4,8 @@
 
 namespace forms::internal {
 
-bool MayInsertOrBeep(const TextBoxFill& box, std::u32string_view inserted) {
-  if (MayInsert(box, inserted)) return true;
+bool MayInsert(const TextBoxFill& box, std::u32string_view inserted) {
+  if (Fits(box, inserted)) return true;
   Beep();
   return false;
 }

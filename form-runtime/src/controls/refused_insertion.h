@@ -10,6 +10,6 @@ namespace forms::internal {
 
 /// Whether `inserted` may go into the box in place of its selection; beeps
 /// when it may not.
-bool MayInsertOrBeep(const TextBoxFill& box, std::u32string_view inserted);
+bool MayInsert(const TextBoxFill& box, std::u32string_view inserted);
 
 }  // namespace forms::internal

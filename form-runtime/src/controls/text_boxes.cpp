@@ -1,8 +1,10 @@
 #include "controls/text_boxes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
@@ -12,11 +14,22 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/drag_answer.h"
 #include "controls/memo_layout.h"
 #include "forms/text.h"
 #include "text/qt_text.h"
 
 namespace forms::internal {
+
+TextEditor::TextEditor(bool multi_line, int max_length)
+    : multi_line_(multi_line), max_length_(max_length) {}
+
+TextEditor::~TextEditor() {
+  // The toolkit would drop the interface only once the widget is gone, and
+  // ask it meanwhile about a box that no longer is one.
+  if (accessible_ != nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible_));
+}
 
 void TextEditor::SetText(std::u32string_view text) {
   // A single-line box holds a break set by code as one toolkit unit too, so
@@ -59,12 +72,35 @@ TextBoxFill TextEditor::Fill() const {
           .max_length = max_length_};
 }
 
-bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) const {
+TextBoxFill TextEditor::DropFill(bool moved_within) const {
   // Text dropped from elsewhere lands at the drop point and replaces nothing;
   // text moved inside the box leaves its old place first.
   TextBoxFill fill = Fill();
   if (!moved_within) fill.selected = 0;
-  return MayInsertOrBeep(fill, dropped);
+  return fill;
+}
+
+bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) const {
+  return MayInsert(DropFill(moved_within), dropped);
+}
+
+bool TextEditor::WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const {
+  return Fits(DropFill(moved_within), dropped);
+}
+
+bool TextEditor::EditFromOutside(int from, int to, const QString& text) {
+  if (ReadOnly()) return false;
+  const int units = Units();
+  from = std::clamp(from, 0, units);
+  to = std::clamp(to, from, units);
+  std::u32string inserted = FromQString(text);
+  if (!multi_line_) inserted = JoinedLines(inserted);
+  TextBoxFill fill = Fill();
+  fill.selected = text_.Characters(from, to);
+  if (!MayInsert(fill, inserted)) return false;
+  if (from == to && inserted.empty()) return true;
+  ReplaceRaw(from, to, ToEditorText(inserted));
+  return true;
 }
 
 void TextEditor::Enter() {
@@ -181,6 +217,27 @@ void LineBox::CountChange(const QString& text) {
   counted_ = text;
 }
 
+QRect LineBox::CharacterRect(int unit) const {
+  // The toolkit tells only where its caret stands; a character's place
+  // follows from the width of the text between the caret and it.
+  const QFontMetrics metrics = fontMetrics();
+  const QString all = text();
+  const int caret = cursorPosition();
+  const QRect caret_rect = cursorRect();
+  const int x = caret_rect.center().x() + metrics.horizontalAdvance(all.left(unit)) -
+                metrics.horizontalAdvance(all.left(caret));
+  const QRect local(x, caret_rect.top(), metrics.horizontalAdvance(all.mid(unit, 1)),
+                    caret_rect.height());
+  return QRect(mapToGlobal(local.topLeft()), local.size());
+}
+
+int LineBox::OffsetAt(QPoint global) { return cursorPositionAt(mapFromGlobal(global)); }
+
+void LineBox::ReplaceRaw(int from, int to, const QString& text) {
+  SetRawSelection(from, to);
+  insert(text);
+}
+
 void LineBox::RawSelection(int& anchor, int& position) const {
   position = cursorPosition();
   anchor = position;
@@ -248,15 +305,37 @@ bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
   return TextOf(source).has_value();
 }
 
+bool MemoBox::MovedWithin(const QDropEvent& event) const {
+  return event.dropAction() == Qt::MoveAction &&
+         (event.source() == this || event.source() == viewport());
+}
+
+void MemoBox::dragEnterEvent(QDragEnterEvent* event) {
+  // Read once for the whole drag: from another program each read asks it
+  // for the text again.
+  dragged_ = TextOf(event->mimeData());
+  QPlainTextEdit::dragEnterEvent(event);
+  if (dragged_) AnswerDragMove(event, WouldAcceptDrop(*dragged_, MovedWithin(*event)));
+}
+
+void MemoBox::dragMoveEvent(QDragMoveEvent* event) {
+  QPlainTextEdit::dragMoveEvent(event);
+  if (dragged_) AnswerDragMove(event, WouldAcceptDrop(*dragged_, MovedWithin(*event)));
+}
+
+void MemoBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragged_.reset();
+  QPlainTextEdit::dragLeaveEvent(event);
+}
+
 void MemoBox::dropEvent(QDropEvent* event) {
+  dragged_.reset();
   // The toolkit takes every drop with text and leaves the refusal to
   // insertFromMimeData, too late: the drag's source would then delete the
   // text it moved. A refused drop is ignored, so the source keeps it.
   const std::optional<std::u32string> text = TextOf(event->mimeData());
   if (text && !isReadOnly()) {
-    const bool moved_within = event->dropAction() == Qt::MoveAction &&
-                              (event->source() == this || event->source() == viewport());
-    if (text->empty() || !AcceptsDrop(*text, moved_within)) {
+    if (text->empty() || !AcceptsDrop(*text, MovedWithin(*event))) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
       QPlainTextEdit::dragLeaveEvent(&leave);
       event->setDropAction(Qt::IgnoreAction);
@@ -264,18 +343,29 @@ void MemoBox::dropEvent(QDropEvent* event) {
       return;
     }
   }
+  // Checked here, with the box as it is before the toolkit takes away the
+  // text that moves within it; insertFromMimeData then only inserts.
+  dropping_ = true;
+  dropped_ = false;
   QPlainTextEdit::dropEvent(event);
+  dropping_ = false;
+  if (event->isAccepted() && !dropped_) {
+    // Nothing went in, so the source must not take its text away.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+  }
 }
 
 void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (isReadOnly()) return;
   const std::optional<std::u32string> text = TextOf(source);
-  if (!text || text->empty() || !MayInsertOrBeep(Fill(), *text)) return;
+  if (!text || text->empty() || (!dropping_ && !MayInsert(Fill(), *text))) return;
   // Through the box's own cursor: a drop calls this inside an edit block,
   // where the new text is not laid out yet, and setting the cursor would ask
   // the layout for its place.
   insertPlainText(ToEditorText(*text));
+  dropped_ = true;
 }
 
 void MemoBox::focusInEvent(QFocusEvent* event) {
@@ -297,6 +387,42 @@ void MemoBox::CountChange(int from, int removed, int added) {
   around.setPosition(start);
   around.setPosition(std::clamp(from + added + 1, start, units), QTextCursor::KeepAnchor);
   text_.Replace(from, removed, added, around.selectedText(), start);
+}
+
+QString MemoBox::EditorRange(int from, int to) const {
+  QTextCursor range(document());
+  range.setPosition(from);
+  range.setPosition(to, QTextCursor::KeepAnchor);
+  return range.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+QRect MemoBox::CharacterRect(int unit) const {
+  QTextCursor place(document());
+  place.setPosition(unit);
+  const QRect left = cursorRect(place);
+  place.setPosition(unit + 1);
+  const QRect right = cursorRect(place);
+  // The last character of a line ends where the line does.
+  const int width = right.top() == left.top()
+                        ? right.left() - left.left()
+                        : fontMetrics().horizontalAdvance(EditorRange(unit, unit + 1));
+  return QRect(viewport()->mapToGlobal(left.topLeft()), QSize(width, left.height()));
+}
+
+int MemoBox::OffsetAt(QPoint global) {
+  return cursorForPosition(viewport()->mapFromGlobal(global)).position();
+}
+
+void MemoBox::ReplaceRaw(int from, int to, const QString& text) {
+  QTextCursor range(document());
+  range.setPosition(from);
+  range.setPosition(to, QTextCursor::KeepAnchor);
+  if (text.isEmpty()) {
+    range.removeSelectedText();
+  } else {
+    range.insertText(text);
+  }
+  setTextCursor(range);
 }
 
 void MemoBox::RawSelection(int& anchor, int& position) const {

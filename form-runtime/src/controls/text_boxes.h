@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@
 #include "text/qt_text.h"
 #include "text/runtime_text.h"
 
+class QAccessibleInterface;
+
 namespace forms::internal {
 
 /// What both kinds of text box share: the text and the selection in the
@@ -23,8 +26,8 @@ namespace forms::internal {
 /// not hold its window's focus it draws the selection as plain text.
 class TextEditor {
  public:
-  TextEditor(bool multi_line, int max_length) : multi_line_(multi_line), max_length_(max_length) {}
-  virtual ~TextEditor() = default;
+  TextEditor(bool multi_line, int max_length);
+  virtual ~TextEditor();
 
   virtual QWidget* Widget() = 0;
 
@@ -44,31 +47,56 @@ class TextEditor {
   /// unless it moves text inside the box. Beeps when it is refused.
   bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
 
+  /// Whether a drop of `dropped` would go in, asked while a drag moves over
+  /// the box; no beep.
+  bool WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const;
+
   /// The box becomes, or stops being, its window's focused control; called
   /// by the focus tracker alone.
   void Enter();
   void Leave();
+
+  // What the box's accessible interface reads and changes, in toolkit units.
+  bool MultiLine() const { return multi_line_; }
+  virtual bool ReadOnly() const = 0;
+  virtual int Units() const = 0;
+  /// The toolkit text's units [from, to), each line break as one LF.
+  virtual QString EditorRange(int from, int to) const = 0;
+  virtual void RawSelection(int& anchor, int& position) const = 0;
+  virtual void SetRawSelection(int anchor, int position) = 0;
+  /// The box of the character at `unit` on the screen, and the unit nearest
+  /// a point on the screen.
+  virtual QRect CharacterRect(int unit) const = 0;
+  virtual int OffsetAt(QPoint global) = 0;
+  /// An edit by a client outside the program, such as a screen reader: the
+  /// units [from, to) replaced by `text`, taken as a paste of `text` over
+  /// them. It goes in whole, its lines joined in a single-line box, or not
+  /// at all, with a beep; false then.
+  bool EditFromOutside(int from, int to, const QString& text);
+  /// The interface that serves the box, so that it goes with the box.
+  void SetAccessible(QAccessibleInterface* accessible) { accessible_ = accessible; }
 
  protected:
   /// Draws the selection highlighted, or as plain text; the selection itself
   /// stays as it is.
   void DrawSelection(bool highlighted);
 
-  // The toolkit's text and selection, in toolkit units.
-  virtual int Units() const = 0;
+  // The toolkit's text, in toolkit units.
   virtual void SetRawText(const QString& text) = 0;
-  virtual void RawSelection(int& anchor, int& position) const = 0;
-  virtual void SetRawSelection(int anchor, int position) = 0;
+  /// Replaces the units [from, to) and leaves the caret after `text`.
+  virtual void ReplaceRaw(int from, int to, const QString& text) = 0;
 
   RuntimeText text_;  // Kept up to date by the box on every change.
 
  private:
+  TextBoxFill DropFill(bool moved_within) const;
   int EditorPosition(int position) const { return text_.Unit(position, Units()); }
   int RuntimePosition(int editor_position) const { return text_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;
   bool holds_focus_ = false;
+  QAccessibleInterface* accessible_ = nullptr;
 };
 
 /// A single-line text box.
@@ -76,16 +104,21 @@ class LineBox : public QLineEdit, public TextEditor {
  public:
   LineBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
+  bool ReadOnly() const override { return isReadOnly(); }
+  int Units() const override { return static_cast<int>(text().size()); }
+  QString EditorRange(int from, int to) const override { return text().mid(from, to - from); }
+  void RawSelection(int& anchor, int& position) const override;
+  void SetRawSelection(int anchor, int position) override;
+  QRect CharacterRect(int unit) const override;
+  int OffsetAt(QPoint global) override;
 
  protected:
   bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
-  int Units() const override { return static_cast<int>(text().size()); }
   void SetRawText(const QString& text) override { setText(text); }
-  void RawSelection(int& anchor, int& position) const override;
-  void SetRawSelection(int anchor, int position) override;
+  void ReplaceRaw(int from, int to, const QString& text) override;
 
  private:
   void CountChange(const QString& text);
@@ -101,26 +134,38 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  public:
   MemoBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
+  bool ReadOnly() const override { return isReadOnly(); }
+  int Units() const override { return document()->characterCount() - 1; }
+  QString EditorRange(int from, int to) const override;
+  void RawSelection(int& anchor, int& position) const override;
+  void SetRawSelection(int anchor, int position) override;
+  QRect CharacterRect(int unit) const override;
+  int OffsetAt(QPoint global) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
-  int Units() const override { return document()->characterCount() - 1; }
   void SetRawText(const QString& text) override { setPlainText(text); }
-  void RawSelection(int& anchor, int& position) const override;
-  void SetRawSelection(int anchor, int position) override;
+  void ReplaceRaw(int from, int to, const QString& text) override;
 
  private:
   void CountChange(int from, int removed, int added);
+  bool MovedWithin(const QDropEvent& event) const;
 
   FocusWatch& focus_;
-  bool building_menu_ = false;  // While the toolkit builds the context menu.
+  bool building_menu_ = false;             // While the toolkit builds the context menu.
+  std::optional<std::u32string> dragged_;  // The text of a drag over the box.
+  bool dropping_ = false;                  // While the toolkit takes a drop that was checked.
+  bool dropped_ = false;                   // Whether that drop inserted its text.
 };
 
 }  // namespace forms::internal

@@ -6,7 +6,7 @@
 
 namespace forms::internal {
 
-bool MayInsert(const TextBoxFill& box, std::u32string_view inserted) {
+bool Fits(const TextBoxFill& box, std::u32string_view inserted) {
   const std::int64_t length = InsertedLength(inserted, box.multi_line);
   const std::size_t most = box.multi_line ? kPasteLimit : kSingleLinePasteLimit;
   return AcceptsInsertion(box.length, box.selected, length, static_cast<int>(most)) &&

@@ -19,6 +19,6 @@ struct TextBoxFill {
 
 /// Whether `inserted` may go into the box in place of its selection. The
 /// text is counted as the box will hold it.
-bool MayInsert(const TextBoxFill& box, std::u32string_view inserted);
+bool Fits(const TextBoxFill& box, std::u32string_view inserted);
 
 }  // namespace forms::internal

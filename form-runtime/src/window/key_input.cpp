@@ -104,7 +104,7 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
   }
   KeyReleaseWatch release(*event);
   const std::u32string kept = RaiseCharTyped(target_, watched.name, *typed);
-  if (watched.editor != nullptr && !MayInsertOrBeep(watched.editor->Fill(), InsertedByKeys(kept))) {
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), InsertedByKeys(kept))) {
     return true;
   }
   if (kept == *typed) {
@@ -132,7 +132,7 @@ bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
   std::u32string kept = RaiseCharTyped(target_, watched.name, typed);
-  if (watched.editor != nullptr && !MayInsertOrBeep(watched.editor->Fill(), kept)) {
+  if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept)) {
     kept.clear();
   }
   if (kept == typed) return false;
