@@ -1,7 +1,7 @@
 #pragma once
-// Plain operations on the runtime's texts and units: character codes, line
-// breaks, twips, the MaxLength rule and the paste limits. Knows nothing of
-// windows.
+// Plain operations on the runtime's texts and units: length and search,
+// character codes, line breaks, twips, the MaxLength rule and the paste
+// limits. Knows nothing of windows.
 
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::int16_t, std::int64_t
@@ -12,6 +12,16 @@ namespace forms {
 
 inline constexpr char32_t kCr = U'\r';
 inline constexpr char32_t kLf = U'\n';
+
+/// The number of characters in a text, counted as the programs count: in a
+/// std::int32_t, which a text longer than its largest value fills up to it.
+std::int32_t Len(std::u32string_view text);
+
+/// The place, counted from 0, of the first occurrence of `word` in `text`,
+/// comparing exact character codes; std::u32string_view::npos when there is
+/// none, 0 for an empty word. Many places a step where the processor allows,
+/// at close to memory speed, and linear in text and word whatever they repeat.
+std::size_t Find(std::u32string_view text, std::u32string_view word);
 
 /// The character whose Windows-1252 code is `code` (0 to 255). The five codes
 /// that Windows-1252 leaves open stand for the control characters U+0081,
