@@ -42,6 +42,9 @@ class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
   void Open();
   void StopTimers();
 
+  /// Whether the form binds a handler to the event of the control (or of the
+  /// window, by the form's name).
+  bool HasHandler(const std::string& control, Event event) const;
   void Raise(const std::string& control, Event event);
 
   // KeyTarget.
