@@ -9,27 +9,11 @@
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
+# shellcheck source=../../tools/accessibility-lib.sh
+source "$(dirname "$DESKTOP_LIB")/accessibility-lib.sh"
 
-# Debian's own interpreter, which has the AT-SPI bindings.
-client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
-
-cleanup() {
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n ${launcher_pid:-} ]]; then kill "$launcher_pid" 2>/dev/null || true; fi
-  if [[ -n ${bus_pid:-} ]]; then kill "$bus_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-start_accessibility_bus
-
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_program "$1"
-wait_for "the window Text formatieren" window_titled "Text formatieren"
-form=$(window_titled "Text formatieren")
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
-xdotool windowactivate --sync "$form"
-wait_for "the window to be active" form_active
+trap end_session EXIT
+start_program_on_bus "$1" "Text formatieren"
 client window
 
 # Shift+Tab from Text1 enters the amount field, which opens the readout.
@@ -38,8 +22,7 @@ wait_for "the length readout" window_titled "Länge auslesen"
 client readout
 xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
 xdotool key Return
-no_readout() { [[ "$(count_titled "Länge auslesen")" == 0 ]]; }
-wait_for "the readout to close" no_readout
+wait_for "the readout to close" no_box "Länge auslesen"
 wait_for "the window to be active again" form_active
 
 # "Suchen" opens the input box; Escape cancels it.
@@ -48,8 +31,7 @@ wait_for "the input box" window_titled "Morlingo"
 client input
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool key Escape
-no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
-wait_for "the input box to close" no_box
+wait_for "the input box to close" no_box Morlingo
 
 # A search for "Bier" selects it in Text1, which does not have the focus.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
@@ -57,7 +39,7 @@ wait_for "the input box again" window_titled "Morlingo"
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool type Bier
 xdotool key Return
-wait_for "the input box to close after the search" no_box
+wait_for "the input box to close after the search" no_box Morlingo
 wait_for "the window to be active after the search" form_active
 client hit
 client edits

@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +28,18 @@ class AccessibleFormWindow : public QAccessibleWidget {
  public:
   explicit AccessibleFormWindow(FormWindow* window)
       : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
+
+  // The toolkit tells a screen reader of a window's activation as the
+  // window's keyboard focus moves, before it moves the activation itself:
+  // read from the activation, a window losing the focus to its box would be
+  // told activated, and one getting it back deactivated, so that the screen
+  // reader would stop following the focus in it.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWindow* handle = window_->windowHandle();
+    state.active = handle != nullptr && handle == QGuiApplication::focusWindow();
+    return state;
+  }
 
   int childCount() const override { return static_cast<int>(Children().size()); }
 
@@ -140,6 +154,7 @@ void FormWindow::ApplyTitle(std::u32string_view caption) {
 void FormWindow::Open() {
   if (controls_.first_focus != nullptr) controls_.first_focus->setFocus(Qt::OtherFocusReason);
   show();
+  TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
 }
 
@@ -179,6 +194,13 @@ void FormWindow::BoxClosed() {
 void FormWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (form_.Caption().empty()) ClearTitleOnX11(this);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Turns::Get().WindowActivated(this);
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -62,6 +62,7 @@ class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
   void BoxClosed() override;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
