@@ -3,17 +3,17 @@
 #include <cstdint>  // std::int16_t
 
 #include "forms/text.h"
-#include "window/form_window.h"
+#include "window/key_target.h"
 
 namespace forms::internal {
 
-std::u32string RaiseCharTyped(FormWindow& window, const std::string& control,
+std::u32string RaiseCharTyped(KeyTarget& window, const std::string& control,
                               std::u32string_view typed) {
   std::u32string kept;
   for (char32_t character : typed) {
     const std::int16_t original = Windows1252Code(character);
     std::int16_t code = original;
-    window.Raise(control, Event::CharTyped, &code);
+    window.RaiseCharTyped(control, code);
     if (code == 0) continue;
     kept.push_back(code == original ? character : Windows1252Character(code & 0xFF));
   }

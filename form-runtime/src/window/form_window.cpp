@@ -87,7 +87,7 @@ FormWindow& WindowOf(Form& form) { return *form.window_; }
 FormWindow::FormWindow(Form& form, const FormTable& table)
     : form_(form),
       focus_([this](const std::string& control) { Raise(control, Event::GotFocus); }),
-      keys_(*this) {
+      keys_(*this, *this) {
   ComposeForTheFocusedControlOnX11();
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),
                      TwipsToPixels(table.width), TwipsToPixels(table.height));

@@ -14,10 +14,11 @@
 #include "window/focus_tracker.h"
 #include "window/form_builder.h"
 #include "window/key_input.h"
+#include "window/key_target.h"
 
 namespace forms::internal {
 
-class FormWindow : public QWidget, public BoxOwner {
+class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
  public:
   FormWindow(Form& form, const FormTable& table);
   ~FormWindow() override;
@@ -41,15 +42,19 @@ class FormWindow : public QWidget, public BoxOwner {
   void Open();
   void StopTimers();
 
-  // The form as the focus tracker, the key path and the controls see it.
-  const std::string& FormName() const;
   /// Whether the form binds a handler to the event of the control (or of the
   /// window, by the form's name).
   bool HasHandler(const std::string& control, Event event) const;
   /// The one way every event reaches the form, each in the turn its kind
   /// takes; a CharTyped handler gets and may change `code`.
   void Raise(const std::string& control, Event event, std::int16_t* code = nullptr);
-  bool BoxIsOpen() const { return open_boxes_ > 0; }
+
+  // KeyTarget.
+  const std::string& FormName() const override;
+  void RaiseCharTyped(const std::string& control, std::int16_t& code) override {
+    Raise(control, Event::CharTyped, &code);
+  }
+  bool BoxIsOpen() const override { return open_boxes_ > 0; }
 
   // BoxOwner.
   QWidget* BoxParent() override { return this; }

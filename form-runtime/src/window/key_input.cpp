@@ -3,20 +3,20 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "controls/refused_insertion.h"
 #include "controls/text_boxes.h"
 #include "platform/own_events.h"
 #include "platform/x11.h"
-#include "text/insertion_check.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 #include "window/char_typed.h"
-#include "window/form_window.h"
+#include "window/key_target.h"
 #include "window/turns.h"
 
 namespace forms::internal {
 
-KeyInput::KeyInput(FormWindow& window) : window_(window) {
-  watched_[&window] = {window.FormName(), nullptr};
+KeyInput::KeyInput(QWidget& window, KeyTarget& target) : window_(window), target_(target) {
+  watched_[&window] = {target.FormName(), nullptr};
   window.installEventFilter(this);
 }
 
@@ -52,7 +52,7 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
   // Input sent while one of the window's boxes is open was meant for the
   // box; the box's own checks stand here alone. Other input waits for its
   // turn when it may not go on now.
-  if (window_.BoxIsOpen()) return true;
+  if (target_.BoxIsOpen()) return true;
   if (Turns::Get().HoldsBack(receiver, *event)) return true;
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -81,7 +81,7 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
     return true;
   }
   KeyReleaseWatch release(*event);
-  const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
+  const std::u32string kept = RaiseCharTyped(target_, watched.name, *typed);
   if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), InsertedByKeys(kept))) {
     return true;
   }
@@ -108,7 +108,7 @@ bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
                                  QInputMethodEvent* event) {
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
-  std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
+  std::u32string kept = RaiseCharTyped(target_, watched.name, typed);
   if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept)) {
     kept.clear();
   }
