@@ -160,6 +160,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  private:
   void CountChange(int from, int removed, int added);
   bool MovedWithin(const QDropEvent& event) const;
+  std::optional<std::u32string> TextOfPasteOrDrop(const QMimeData* source) const;
 
   FocusTracker& focus_;
   bool building_menu_ = false;             // While the toolkit builds the context menu.

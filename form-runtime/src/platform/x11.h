@@ -4,7 +4,9 @@
 // writing an empty title to a window. Elsewhere both do nothing of X.
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QObject>
+#include <optional>
 
 class QKeyEvent;
 class QWidget;
@@ -34,6 +36,15 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   bool released_ = false;
   bool box_was_open_ = false;
 };
+
+/// The text that the owner of the X clipboard, or with `primary` of the
+/// primary selection, offers as UTF8_STRING, as the bytes it sends: the
+/// toolkit decodes that form itself and drops a leading U+FEFF on the way.
+/// Asks the owner once, over a connection of its own, and waits for its
+/// answer as long as the toolkit would. Nothing when the program is not on
+/// X11 or owns the selection itself, or when the owner does not answer or
+/// offers no UTF8_STRING.
+std::optional<QByteArray> X11SelectionUtf8(bool primary);
 
 /// Whether an X server answers at the display `name` (null: none named).
 bool X11DisplayOpens(const char* name);
