@@ -7,18 +7,109 @@ fail() {
   exit 1
 }
 
-# wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 30 seconds; a
-# busy machine can hold up a program's start or end for several.
-wait_for() {
-  local what=$1 deadline=$((SECONDS + 30))
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds, for up to
+# SECONDS; the status says whether it did.
+poll() {
+  local deadline=$((SECONDS + $1))
   shift
   while ((SECONDS < deadline)); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
-  "$@" >/dev/null 2>&1 && return 0
+  "$@" >/dev/null 2>&1
+}
+
+# wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 30 seconds; a
+# busy machine can hold up a program's start or end for several.
+wait_for() {
+  local what=$1
+  shift
+  poll 30 "$@" && return 0
   report_what_is_seen >&2
   fail "timed out waiting for $what"
+}
+
+# How many times a desktop's X server and window manager are started before
+# a test gives up: on a loaded machine a start can fail, or take longer than
+# a first attempt allows, for reasons of the machine and not of the test.
+desktop_attempts=3
+
+# Why a desktop did not come up: the attempt, the machine's load and the
+# log of what failed.
+desktop_failure() {
+  local what=$1 attempt=$2 log=$3
+  echo "desktop: $what (attempt $attempt of $desktop_attempts; load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+  [[ -s $log ]] && sed 's/^/  | /' "$log" >&2
+  return 0
+}
+
+# start_x_server LOG_DIR: starts Xvfb on a free display, retrying as
+# desktop_attempts says, and leaves its display in $x_display and its pid in
+# $x_server_pid; the server's log goes to LOG_DIR/xvfb.log. The server does
+# not reset when its last client goes: a reset refuses every connection
+# while it lasts, and a client that starts then, such as the window manager
+# while a poll's client ends, finds no display.
+start_x_server() {
+  local dir=$1 attempt
+  for ((attempt = 1; attempt <= desktop_attempts; attempt++)); do
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+      3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    x_server_pid=$!
+    if poll $((20 * attempt)) test -s "$dir/display"; then
+      x_display=":$(head -n1 "$dir/display")"
+      if poll $((10 * attempt)) xprop -display "$x_display" -root _NET_WM_NAME; then
+        return 0
+      fi
+      desktop_failure "Xvfb on $x_display takes no client" "$attempt" "$dir/xvfb.log"
+    else
+      desktop_failure "Xvfb did not start" "$attempt" "$dir/xvfb.log"
+    fi
+    kill "$x_server_pid" 2>/dev/null || true
+    wait "$x_server_pid" 2>/dev/null || true
+  done
+  fail "no X server after $desktop_attempts attempts"
+}
+
+# start_window_manager LOG_DIR: starts openbox on $DISPLAY, retrying as
+# desktop_attempts says, and leaves its pid in $wm_pid once it shows
+# windows; its log goes to LOG_DIR/openbox.log.
+start_window_manager() {
+  local dir=$1 attempt
+  for ((attempt = 1; attempt <= desktop_attempts; attempt++)); do
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    if ! poll $((20 * attempt)) wm_running_or_ended; then
+      desktop_failure "openbox did not start within $((20 * attempt)) s" "$attempt" "$dir/openbox.log"
+    elif ! kill -0 "$wm_pid" 2>/dev/null; then
+      desktop_failure "openbox ended as it started" "$attempt" "$dir/openbox.log"
+    elif ! poll $((20 * attempt)) wm_shows_windows; then
+      desktop_failure "openbox shows no windows" "$attempt" "$dir/openbox.log"
+    else
+      return 0
+    fi
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  done
+  fail "no window manager after $desktop_attempts attempts"
+}
+
+# A window mapped before the window manager runs is never activated.
+wm_running_or_ended() {
+  ! kill -0 "$wm_pid" 2>/dev/null || xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# Openbox announces itself before it has finished starting, and a window
+# mapped before then is never managed and so never shown. A throwaway window,
+# put up anew until the window manager shows one, proves it ready.
+wm_shows_windows() {
+  local probe shown=1
+  xmessage -title desktop-probe probe >/dev/null 2>&1 &
+  probe=$!
+  poll 2 xdotool search --onlyvisible --name '^desktop-probe$' && shown=0
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  return "$shown"
 }
 
 # What a timed-out wait saw, so that a failure explains itself: whether the
