@@ -44,7 +44,8 @@ desktop_failure() {
 }
 
 # start_x_server LOG_DIR: starts Xvfb on a free display, retrying as
-# desktop_attempts says, and leaves its display in $x_display and its pid in
+# desktop_attempts says, with a screen of DESKTOP_SCREEN (WIDTHxHEIGHT,
+# 1280x1024 by default), and leaves its display in $x_display and its pid in
 # $x_server_pid; the server's log goes to LOG_DIR/xvfb.log. The server does
 # not reset when its last client goes: a reset refuses every connection
 # while it lasts, and a client that starts then, such as the window manager
@@ -53,7 +54,7 @@ start_x_server() {
   local dir=$1 attempt
   for ((attempt = 1; attempt <= desktop_attempts; attempt++)); do
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
       3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     x_server_pid=$!
     if poll $((20 * attempt)) test -s "$dir/display"; then
