@@ -6,8 +6,10 @@ search hit "Bier" as its selection while "Suchen" has the focus; "edits"
 edits the text boxes through EditableText as assistive technology that
 types for a user does, past every limit and within them; "ende" presses the
 button "Ende" as a screen reader does; "text NAME" prints the text of a text
-box. Exits non-zero with a message on the first mismatch."""
+box. With MORLINGO_PID set, only the Morlingo of that process is read.
+Exits non-zero with a message on the first mismatch."""
 
+import os
 import sys
 import time
 
@@ -70,6 +72,9 @@ def find_top_level(role, name, seconds=10):
         for i in range(desktop.childCount):
             application = desktop.getChildAtIndex(i)
             if application is None or application.name != "morlingo":
+                continue
+            if "MORLINGO_PID" in os.environ and \
+                    application.get_process_id() != int(os.environ["MORLINGO_PID"]):
                 continue
             for top in showing_children(application):
                 if top.getRoleName() == role and top.name == name:
