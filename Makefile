@@ -4,7 +4,7 @@ APP ?= morlingo
 PRESET ?= default
 BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 
-.PHONY: all setup configure run test test-asan soak bench package screenshots clean
+.PHONY: all setup configure run debug test test-asan soak bench package screenshots clean
 
 all: configure
 	cmake --build --preset $(PRESET)
@@ -17,6 +17,11 @@ configure: setup
 
 run: all
 	$(BUILD_DIR)/bin/$(APP)
+
+# Starts the program under gdb, which tells each handler as it runs: its
+# control and event, the typed code, the texts it reads and writes.
+debug: all
+	gdb -q -x tools/debug-handlers.py -ex run --args $(BUILD_DIR)/bin/$(APP)
 
 test: all
 	ctest --preset $(PRESET)
@@ -45,10 +50,13 @@ bench: configure
 	$(BUILD_DIR)/bin/search_benchmark
 	$(BUILD_DIR)/bin/large_text_benchmark
 
-# The Debian package lands in $(BUILD_DIR)/; only what it holds is built.
-package: configure
-	cmake --build --preset $(PRESET) --target package_contents
-	cmake --build --preset $(PRESET) --target package
+# The Debian package, built by dpkg-buildpackage from debian/ in a clean copy
+# of the tree, lands in build/ with its .buildinfo and .changes; the build
+# runs the whole suite unless DEB_BUILD_OPTIONS=nocheck. JOBS=N sets the
+# number of jobs, by default one a core.
+JOBS ?= auto
+package: setup
+	packaging/build-package.sh build -j$(JOBS)
 
 # PNGs of every window and box into docs/screenshots/, for the README.
 screenshots: configure

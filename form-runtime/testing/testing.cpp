@@ -43,9 +43,18 @@ bool ModalBoxAnswerPending() { return modal_box_acts_pending > 0; }
 std::vector<ControlInfo> ControlsOf(Form& form) {
   std::vector<ControlInfo> controls;
   for (const auto& [name, control] : internal::WindowOf(form).Controls().by_name) {
-    controls.push_back({name, control.kind, control.tab_index, control.widget});
+    controls.push_back(
+        {name, control.kind, control.tab_index, control.widget, BoundEvents(form, name)});
   }
   return controls;
+}
+
+std::vector<Event> BoundEvents(Form& form, const std::string& name) {
+  std::vector<Event> events;
+  for (Event event : {Event::Load, Event::Click, Event::GotFocus, Event::CharTyped, Event::Timer}) {
+    if (internal::WindowOf(form).HasHandler(name, event)) events.push_back(event);
+  }
+  return events;
 }
 
 QString HighlightedText(QWidget* box) {

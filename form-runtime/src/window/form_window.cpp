@@ -179,6 +179,10 @@ const std::string& FormWindow::FormName() const { return form_.Name(); }
 bool FormWindow::FormLoaded() const { return form_.IsLoaded(); }
 bool FormWindow::KeyPreview() const { return form_.KeyPreview(); }
 
+bool FormWindow::HasHandler(const std::string& control, Event event) const {
+  return form_.HasHandler(control, event);
+}
+
 void FormWindow::Raise(const std::string& control, Event event) {
   // A timer that ticks again while its tick waits ticks once.
   const void* key = event == Event::Timer ? TimerNamed(control) : nullptr;

@@ -50,6 +50,9 @@ class FormWindow : public QWidget, public BoxOwner {
   const std::string& FormName() const;
   bool FormLoaded() const;
   bool KeyPreview() const;
+  /// Whether the form binds a handler to the event of the control (or of the
+  /// window, by the form's name).
+  bool HasHandler(const std::string& control, Event event) const;
   void Raise(const std::string& control, Event event);
   void RaiseCharTyped(const std::string& control, std::int16_t& code);
   bool BoxIsOpen() const { return open_boxes_ > 0; }

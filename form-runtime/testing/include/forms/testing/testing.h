@@ -25,15 +25,18 @@ Timer& TimerOf(Form& form, std::string_view name);
 TextBox& TextBoxOf(Form& form, std::string_view name);
 
 /// A control as its window built it from its table row: its name, kind and
-/// TabIndex, and its widget (none for a timer).
+/// TabIndex, its widget (none for a timer), and the events its form binds.
 struct ControlInfo {
   std::string name;
   Kind kind;
   std::optional<int> tab_index;
   QWidget* widget;
+  std::vector<Event> bound_events;
 };
 /// Every control of the form, by name.
 std::vector<ControlInfo> ControlsOf(Form& form);
+/// The events the form binds for the control or, by its own name, the window.
+std::vector<Event> BoundEvents(Form& form, const std::string& name);
 
 /// The part of a text box the user sees highlighted, each line break as LF:
 /// the box's selection where the box draws it in the highlight colour, else
