@@ -83,7 +83,7 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
     case QEvent::DragMove: {
       auto* move = static_cast<QDragMoveEvent*>(event);
       deliver(move);
-      if (dragged_) AnswerDragMove(move, Fits(DropFill(*move), *dragged_));
+      if (dragged_) AnswerDragMove(move, !dragged_->empty() && Fits(DropFill(*move), *dragged_));
       return true;
     }
     case QEvent::DragLeave:

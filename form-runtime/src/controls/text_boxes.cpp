@@ -90,7 +90,7 @@ bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) con
 }
 
 bool TextEditor::WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const {
-  return Fits(DropFill(moved_within), dropped);
+  return !dropped.empty() && Fits(DropFill(moved_within), dropped);
 }
 
 bool TextEditor::EditFromOutside(int from, int to, const QString& text) {

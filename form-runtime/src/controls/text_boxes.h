@@ -47,8 +47,8 @@ class TextEditor {
   /// unless it moves text inside the box. Beeps when it is refused.
   bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
 
-  /// Whether a drop of `dropped` would go in, asked while a drag moves over
-  /// the box; no beep.
+  /// Whether a drop of `dropped` would go in, and insert something, asked
+  /// while a drag moves over the box; no beep.
   bool WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const;
 
   /// The box becomes, or stops being, its window's focused control; called

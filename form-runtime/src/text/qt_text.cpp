@@ -117,14 +117,15 @@ std::optional<std::u32string> TextOf(const QMimeData* data) {
   if (data == nullptr) return std::nullopt;
   const QStringList formats = data->formats();
   if (formats.isEmpty()) return std::nullopt;
+  // A source may offer only the form that names its charset, which the
+  // toolkit does not take for text.
+  const QString utf8_text = QStringLiteral("text/plain;charset=utf-8");
+  if (formats.contains(utf8_text)) return FromUtf8(data->data(utf8_text));
   // What the platform brings from another program comes as UTF-8, decoded
-  // here; a source may also offer only the form that names its charset,
-  // which the toolkit does not take for text.
-  if (data->inherits("QInternalMimeData")) {
-    for (const QString& format :
-         {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
-      if (formats.contains(format)) return FromUtf8(data->data(format));
-    }
+  // here.
+  const QString plain_text = QStringLiteral("text/plain");
+  if (data->inherits("QInternalMimeData") && formats.contains(plain_text)) {
+    return FromUtf8(data->data(plain_text));
   }
   if (!data->hasText()) return std::nullopt;
   return FromQString(data->text());
