@@ -1,6 +1,7 @@
 #include "forms/application.h"
 
 #include <fcntl.h>       // O_CLOEXEC, O_NONBLOCK
+#include <langinfo.h>     // nl_langinfo
 #include <sys/socket.h>  // socket, connect
 #include <sys/un.h>      // sockaddr_un
 #include <unistd.h>      // close, pipe2, read, write
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,17 @@ void MeetLauncher(const DesktopEntry& entry) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   }
   QApplication::setWindowIcon(WindowIconFromTheme(QString::fromStdString(entry.theme_icon)));
+}
+
+// The toolkit hands every text to the system in UTF-8, and Xlib reads it in
+// the encoding of the C library's character type when it writes a title
+// bar's older title property, the one that task lists and tools such as
+// xdotool read. Under a locale of another encoding, such as the POSIX locale
+// of a new login, every title with an umlaut would reach them garbled; the
+// character type is therefore UTF-8 whatever the locale, while the locale's
+// other categories stay as the user chose them.
+void UseUtf8CharacterType() {
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // Runs before the application, which reads the platform when it is made.
@@ -217,6 +230,8 @@ Application::Application(int& argc, char** argv, std::u32string_view title,
   internal::ApplicationTitle() = title;
   EndUnlessDisplayOpens(argc, argv);
   state_ = std::make_unique<State>(argc, argv);
+  // After the application, which sets the locale from the environment.
+  UseUtf8CharacterType();
   UseProgramSettings();
   MeetLauncher(entry);
   EndOnSignals();

@@ -164,6 +164,7 @@ void FormWindow::Open() {
     fit_with_frame_ = true;
   }
   show();
+  TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
 }
 
@@ -211,6 +212,13 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (form_.Caption().empty()) ClearTitleOnX11(this);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Turns::Get().WindowActivated(this);
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

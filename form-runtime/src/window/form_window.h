@@ -66,6 +66,7 @@ class FormWindow : public QWidget, public BoxOwner {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
