@@ -1,7 +1,7 @@
 #include "forms/application.h"
 
 #include <fcntl.h>       // O_CLOEXEC, O_NONBLOCK
-#include <langinfo.h>     // nl_langinfo
+#include <langinfo.h>    // nl_langinfo
 #include <sys/socket.h>  // socket, connect
 #include <sys/un.h>      // sockaddr_un
 #include <unistd.h>      // close, pipe2, read, write
@@ -204,8 +204,8 @@ void EndUnlessDisplayOpens(int argc, char** argv) {
     std::fprintf(stderr, "%s: Die Wayland-Anzeige „%s“ konnte nicht geöffnet werden.\n",
                  title.constData(), wayland_name.c_str());
   } else if (x11_name != nullptr) {
-    std::fprintf(stderr, "%s: Die Anzeige „%s“ konnte nicht geöffnet werden.\n",
-                 title.constData(), x11_name);
+    std::fprintf(stderr, "%s: Die Anzeige „%s“ konnte nicht geöffnet werden.\n", title.constData(),
+                 x11_name);
   } else {
     std::fprintf(stderr,
                  "%s: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist.\n",

@@ -106,6 +106,8 @@ std::optional<QByteArray> TakeProperty(xcb_connection_t* connection, xcb_window_
                    xcb_get_property_value_length(reply));
   std::free(reply);
   return value;
+}
+
 // The window that `holder`'s property `name` names, or none.
 xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t holder, xcb_atom_t name) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
