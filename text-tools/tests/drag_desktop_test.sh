@@ -43,7 +43,7 @@ plain_pid=$!
 wait_for "the window Quelle" window_titled "Quelle"
 plain=$(window_titled "Quelle")
 
-text_of() { MORLINGO_PID=$1 client text "$2"; }
+text_of() { PROGRAM_PID=$1 client text "$2"; }
 holds() { [[ "$(text_of "$1" "$2")" == "$3" ]]; }
 plain_holds() { [[ "$(tail -n1 "$plain_output")" == "$1" ]]; }
 wait_for "the plain box's text" plain_holds "Wort bleibt hier"

@@ -31,7 +31,6 @@ wait_for "the readout after the first Shift+Tab" window_titled "Länge auslesen"
 box=$(window_titled "Länge auslesen")
 xdotool windowfocus --sync "$box"
 xdotool key Return
-no_readout() { [[ "$(count_titled "Länge auslesen")" == 0 ]]; }
-wait_for "the readout to close" no_readout
+wait_for "the readout to close" no_box "Länge auslesen"
 wait_for "the window to have the focus again" has_focus "$form"
 echo "morlingo no-window-manager desktop test passed"

@@ -79,10 +79,8 @@ xdotool key --delay 0 Tab Tab Tab Tab Tab Tab
 kill -CONT "$window_manager"
 close_readout 1
 close_readout 2
-sleep 1  # A third readout would come within moments; nothing to poll for.
-no_readout || fail "a third readout after eleven Tabs around a readout"
 xdotool key shift+Tab
-expect_focus_on_ende
+expect_focus_on_ende "a third readout after eleven Tabs around a readout"
 
 # Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
 start_and_activate "$1"
