@@ -23,6 +23,7 @@
 #include "forms/program_settings.h"
 #include "pictures/theme_icon.h"
 #include "platform/x11.h"
+#include "qt_modal_boxes.h"
 #include "text/qt_text.h"
 
 namespace forms {
@@ -225,6 +226,7 @@ struct Application::State {
   State(int& argc, char** argv) : application(argc, argv) {}
   PlatformChoice platform_choice;
   QApplication application;
+  internal::QtModalBoxes boxes;
   int ending_signal = 0;
 };
 
@@ -235,6 +237,7 @@ Application::Application(int& argc, char** argv, std::u32string_view title,
   internal::ApplicationTitle() = title;
   EndUnlessDisplayOpens(argc, argv);
   state_ = std::make_unique<State>(argc, argv);
+  internal::SetToolkitBoxService(&state_->boxes);
   // After the application, which sets the locale from the environment.
   UseUtf8CharacterType();
   UseProgramSettings();
@@ -265,6 +268,7 @@ void Application::EndOnSignals() {
 }
 
 Application::~Application() {
+  internal::SetToolkitBoxService(nullptr);
   if (signal_pipe[0] < 0) return;
   for (const EndingSignal& signal : ending_signals)
     sigaction(signal.number, &signal.previous, nullptr);

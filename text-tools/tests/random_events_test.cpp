@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -626,21 +625,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       if (way != 2 && refused) ++expected.beeps;
     }
     act = [this, widget, at, text, actions, modifiers] {
-      QMimeData data;
-      data.setText(text);
-      QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
-      QCoreApplication::sendEvent(widget, &enter);
-      QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
-      QCoreApplication::sendEvent(widget, &move);
-      drag_answer_ = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-      if (drag_answer_ == Qt::IgnoreAction) {
-        QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(widget, &leave);
-        return;
-      }
-      QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
-      drop.setDropAction(drag_answer_);
-      QCoreApplication::sendEvent(widget, &drop);
+      drag_answer_ = forms::testing::DragAndDrop(widget, at, text, actions, modifiers).to_move;
     };
     return true;
   }

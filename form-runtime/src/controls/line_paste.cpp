@@ -49,7 +49,7 @@ std::optional<std::u32string> PastedText(QClipboard::Mode mode) {
   return TextOf(data);
 }
 
-LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
+LinePaste::LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill)
     : box_(box), fill_(std::move(fill)) {}
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
@@ -197,15 +197,15 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   }
 }
 
-BoxFill LinePaste::DropFill(const QDropEvent& event) const {
+TextBoxFill LinePaste::DropFill(const QDropEvent& event) const {
   // Text dropped from elsewhere replaces nothing; text moved inside the box
   // leaves its old place first.
-  BoxFill fill = fill_();
+  TextBoxFill fill = fill_();
   if (event.source() != box_ || event.dropAction() != Qt::MoveAction) fill.selected = 0;
   return fill;
 }
 
-LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill)
+LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill)
     : QObject(box), fill_(fill), paste_(box, std::move(fill)) {
   box->installEventFilter(this);
 }
