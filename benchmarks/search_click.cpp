@@ -21,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "forms/boxes.h"
+#include "forms/text.h"
 #include "text_search.h"
 #include "x_session.h"
 
