@@ -6,8 +6,9 @@ BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 
 .PHONY: all setup configure run debug test test-asan soak bench package screenshots clean
 
+# JOBS=N builds with N jobs in place of the preset's.
 all: configure
-	cmake --build --preset $(PRESET)
+	cmake --build --preset $(PRESET) $(if $(JOBS),--parallel $(JOBS))
 
 setup:
 	@tools/setup-packages
@@ -15,12 +16,15 @@ setup:
 configure: setup
 	cmake --preset $(PRESET)
 
-run: all
+# Builds the runtime and the one program, not the tests, and starts it.
+run: configure
+	cmake --build --preset $(PRESET) --target $(APP) $(if $(JOBS),--parallel $(JOBS))
 	$(BUILD_DIR)/bin/$(APP)
 
 # Starts the program under gdb, which tells each handler as it runs: its
 # control and event, the typed code, the texts it reads and writes.
-debug: all
+debug: configure
+	cmake --build --preset $(PRESET) --target $(APP) $(if $(JOBS),--parallel $(JOBS))
 	gdb -q -x tools/debug-handlers.py -ex run --args $(BUILD_DIR)/bin/$(APP)
 
 test: all
