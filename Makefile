@@ -54,10 +54,13 @@ bench: configure
 	$(BUILD_DIR)/bin/search_benchmark
 	$(BUILD_DIR)/bin/large_text_benchmark
 
-# The Debian package lands in $(BUILD_DIR)/; only what it holds is built.
-package: configure
-	cmake --build --preset $(PRESET) --target package_contents
-	cmake --build --preset $(PRESET) --target package
+# The Debian package, built by dpkg-buildpackage from debian/ in a clean copy
+# of the tree, lands in build/ with its .buildinfo and .changes; the build
+# runs the whole suite unless DEB_BUILD_OPTIONS=nocheck. JOBS=N sets the
+# number of jobs, by default one a core.
+JOBS ?= auto
+package: setup
+	packaging/build-package.sh build -j$(JOBS)
 
 # PNGs of every window and box into docs/screenshots/, for the README.
 screenshots: configure

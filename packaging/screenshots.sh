@@ -76,9 +76,8 @@ box_titled() {
 # Closes the active box with Return and waits until no window has its title.
 close_box() {
   local title=$1
-  no_box() { [[ "$(count_titled "$title")" == 0 ]]; }
   xdotool key Return
-  wait_for "the box \"$title\" to close" no_box
+  wait_for "the box \"$title\" to close" no_box "$title"
 }
 
 case "$(basename "$program")" in

@@ -46,8 +46,7 @@ answer_box() {
   shift
   [[ $# -gt 0 ]] && xdotool type --delay 20 "$1"
   xdotool key Return
-  no_box() { [[ "$(count_titled "$title")" == 0 ]]; }
-  wait_for "the box \"$title\" to close" no_box
+  wait_for "the box \"$title\" to close" no_box "$title"
 }
 
 case "$(basename "$program")" in

@@ -159,6 +159,37 @@ count_titled() {
   windows_titled "$1" | grep -c . || true
 }
 
+# Whether the script's window, whose id it keeps in $form, is the active one.
+form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "${form:?}" ]]; }
+
+# no_box TITLE: whether no visible window has exactly TITLE.
+no_box() { [[ "$(count_titled "$1")" == 0 ]]; }
+
+# box_closed ID TITLE: whether the box ID has gone, or is no longer the
+# visible window titled TITLE.
+box_closed() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled "$2")" != "$1" ]]; }
+
+# How many visible windows the program has: its window, its boxes and an
+# open context menu.
+program_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -c . || true; }
+
+# open_context_menu X Y: right-clicks $form at X,Y of its client area and
+# waits for the menu, which makes it a sentinel: the program opens it only
+# once it has handled all input sent before. close_context_menu closes it.
+open_context_menu() {
+  local windows
+  windows=$(program_windows)
+  xdotool mousemove --window "$form" "$1" "$2" click 3
+  wait_for "the context menu at $1,$2" more_windows_than "$windows"
+  menu_windows=$windows
+}
+close_context_menu() {
+  xdotool key Escape
+  wait_for "the context menu to close" windows_back_to "$menu_windows"
+}
+more_windows_than() { (($(program_windows) > $1)); }
+windows_back_to() { (($(program_windows) == $1)); }
+
 # Starts the program in the background; its pid lands in $program_pid.
 start_program() {
   "$@" &
@@ -168,6 +199,8 @@ start_program() {
 program_ended() {
   ! kill -0 "$program_pid" 2>/dev/null
 }
+
+program_running() { ! program_ended; }
 
 # Starts a session bus of the test's own and the accessibility bus on it, as
 # a desktop session has them; exports DBUS_SESSION_BUS_ADDRESS and leaves the

@@ -1,11 +1,14 @@
 #include "forms/application.h"
 
-#include <fcntl.h>   // O_CLOEXEC, O_NONBLOCK
-#include <unistd.h>  // pipe2, read, write
+#include <fcntl.h>     // O_CLOEXEC, O_NONBLOCK
+#include <langinfo.h>  // nl_langinfo
+#include <unistd.h>    // pipe2, read, write
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QSocketNotifier>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "boxes/box_service.h"
 #include "forms/form.h"
 #include "forms/program_settings.h"
+#include "pictures/theme_icon.h"
 #include "platform/x11.h"
 #include "text/qt_text.h"
 
@@ -41,14 +45,17 @@ void PreferX11WhereThere() {
   }
 }
 
-// The theme icon at the sizes title bars, task lists and docks show, drawn
-// once. A theme may hold a single large picture (Adwaita's keyboard has 512
-// pixels a side), and every window, each message box included, would send
-// the window manager all of it.
+// The theme icon at the sizes title bars, task lists and docks show, read
+// once from the theme's own pictures of those sizes. Where the theme has it
+// as a scalable picture alone, the toolkit draws it at each size.
 QIcon WindowIconFromTheme(const QString& name) {
-  const QIcon theme_icon = QIcon::fromTheme(name);
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(theme_icon.pixmap(size));
+  const std::vector<QImage> images =
+      internal::WindowIconImages(name, internal::ToolkitIconThemes());
+  for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+  if (!images.empty()) return icon;
+  const QIcon theme_icon = QIcon::fromTheme(name);
+  for (int size : internal::kWindowIconSizes) icon.addPixmap(theme_icon.pixmap(size));
   return icon;
 }
 
@@ -66,6 +73,17 @@ void MeetLauncher(const DesktopEntry& entry) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   }
   QApplication::setWindowIcon(WindowIconFromTheme(QString::fromStdString(entry.theme_icon)));
+}
+
+// The toolkit hands every text to the system in UTF-8, and Xlib reads it in
+// the encoding of the C library's character type when it writes a title
+// bar's older title property, the one that task lists and tools such as
+// xdotool read. Under a locale of another encoding, such as the POSIX locale
+// of a new login, every title with an umlaut would reach them garbled; the
+// character type is therefore UTF-8 whatever the locale, while the locale's
+// other categories stay as the user chose them.
+void UseUtf8CharacterType() {
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // Runs before the application, which reads the platform when it is made.
@@ -147,6 +165,8 @@ Application::Application(int& argc, char** argv, std::u32string_view title,
   internal::ApplicationTitle() = title;
   EndUnlessDisplayOpens(argc, argv);
   state_ = std::make_unique<State>(argc, argv);
+  // After the application, which sets the locale from the environment.
+  UseUtf8CharacterType();
   UseProgramSettings();
   MeetLauncher(entry);
   EndOnSignals();

@@ -16,13 +16,13 @@ wait_for "the window Form1" window_titled Form1
 form=$(window_titled Form1)
 eval "$(xdotool getwindowgeometry --shell "$form")"
 [[ "$WIDTH" == 312 && "$HEIGHT" == 213 ]] || fail "client area is ${WIDTH}x${HEIGHT}, not 312x213"
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 xdotool windowactivate --sync "$form"
 wait_for "Form1 to be active" form_active
 
 boxes() { count_titled Vandrel; }
-no_box() { [[ "$(boxes)" == 0 ]]; }
-alive() { kill -0 "$program_pid" 2>/dev/null; }
+# Once a box has closed: the window active again, or a box or the end that
+# input the program still held brought.
+settled() { form_active || ! no_box Vandrel || program_ended; }
 
 # The centre of Command1, from its client-area place 176,144 and size 121x49.
 button_x=$((176 + 121 / 2))
@@ -39,13 +39,12 @@ one_box_for() {
   box=$(window_titled Vandrel)
   xdotool windowactivate --sync "$box"
   xdotool key Return
-  wait_for "the box of $key to close" no_box
-  # A second box would come from input the program still holds; there is
-  # nothing to poll for that, so give it a moment.
-  sleep 1
-  no_box || fail "a second box appeared after $key"
-  alive || fail "the program ended after $key"
-  wait_for "Form1 to be active again after $key" form_active
+  wait_for "the box of $key to close" box_closed "$box" Vandrel
+  wait_for "Form1 to be active again after $key" settled
+  no_box Vandrel || fail "a second box appeared after $key"
+  program_running || fail "the program ended after $key"
+  # The next key is the sentinel: a box the program still held back would
+  # come before the next key's box and take the key.
 }
 
 one_box_for a
@@ -56,17 +55,18 @@ xdotool key --clearmodifiers shift+a
 wait_for "a box after Shift+A" window_titled Vandrel
 xdotool key --window "$form" b
 xdotool mousemove --window "$form" "$button_x" "$button_y" click 1
-sleep 1  # Nothing to poll for input that should have no effect.
 [[ "$(boxes)" == 1 ]] || fail "input during the box gave $(boxes) boxes"
-alive || fail "a click during the box ended the program"
-xdotool windowactivate --sync "$(window_titled Vandrel)"
+box=$(window_titled Vandrel)
+xdotool windowactivate --sync "$box"
 xdotool key Return
-wait_for "the box of Shift+A to close" no_box
-wait_for "Form1 to be active again" form_active
+wait_for "the box of Shift+A to close" box_closed "$box" Vandrel
+wait_for "Form1 to be active again" settled
+no_box Vandrel || fail "input during the box gave a box after it"
+program_running || fail "a click during the box ended the program"
 
 # Watches for a box while waiting for the end.
 ended_without_box() {
-  no_box || box_seen=yes
+  no_box Vandrel || box_seen=yes
   program_ended
 }
 box_seen=no

@@ -11,14 +11,10 @@ trap 'kill "$program_pid" 2>/dev/null || true' EXIT
 
 wait_for "the window Form1" window_titled Form1
 form=$(window_titled Form1)
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 xdotool windowactivate --sync "$form"
 wait_for "Form1 to be active" form_active
 
 boxes() { count_titled Vandrel; }
-no_box() { [[ "$(boxes)" == 0 ]]; }
-alive() { kill -0 "$program_pid" 2>/dev/null; }
-gone() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled Vandrel)" != "$1" ]]; }
 
 # The program is held still while the word is typed, so that every key is
 # typed before the first box opens, however busy the machine: a key typed
@@ -33,11 +29,18 @@ for ((i = 1; i <= ${#word}; i++)); do
   box=$(window_titled Vandrel)
   xdotool windowactivate --sync "$box"
   xdotool key Return
-  wait_for "box $i to close" gone "$box"
+  wait_for "box $i to close" box_closed "$box" Vandrel
 done
-# A further box would come from input the program still holds; there is
-# nothing to poll for that, so give it a moment.
-sleep 1
-no_box || fail "a box more than the ${#word} characters typed"
-alive || fail "the program ended"
+program_running || fail "the program ended"
+# A click on "E n d e " (Command1, 176,144 and 121x49 in the window) ends the
+# program; a further box, from input the program still held, would come
+# before the click and hold it off.
+ended_without_box() {
+  no_box Vandrel || box_seen=yes
+  [[ $box_seen == yes ]] || program_ended
+}
+box_seen=no
+xdotool mousemove --window "$form" $((176 + 121 / 2)) $((144 + 49 / 2)) click 1
+wait_for "the program to end after E n d e" ended_without_box
+[[ $box_seen == no ]] || fail "a box more than the ${#word} characters typed"
 echo "vandrel typed-ahead desktop test passed"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks the desktop entries and AppStream files the build installed into
 # $INSTALL_ROOT: both validators accept every one without a remark, even the
-# pedantic ones, and the files agree with each other and with what is
-# installed (each metainfo file launches an installed entry, each entry
-# starts an installed program and names the window class it opens, the
-# release is the project's version, Morlingo's icon is in the theme at every
-# size).
+# pedantic ones, their texts are English with German translations, and the
+# files agree with each other and with what is installed (each metainfo
+# file launches an installed entry, each entry starts an installed program
+# and names the window class it opens, the release is the project's
+# version, Morlingo's icon is in the theme at every size).
 set -euo pipefail
 
 root=${INSTALL_ROOT:?INSTALL_ROOT must name the root the build was installed into}
@@ -39,6 +39,12 @@ for entry in "${entries[@]}"; do
   for key in Name GenericName Comment Exec Icon StartupWMClass; do
     [[ -n "$(entry_value "$key" "$entry")" ]] || fail "$name has no $key"
   done
+  # English by default, German as the translation for de.
+  for key in GenericName Comment Keywords; do
+    translated=$(entry_value "$key\\[de\\]" "$entry")
+    [[ -n "$translated" && "$translated" != "$(entry_value "$key" "$entry")" ]] ||
+      fail "$name has no German ${key}[de] beside its English $key"
+  done
   exec_line=$(entry_value Exec "$entry")
   [[ -x "$root/usr/bin/${exec_line%% *}" ]] || fail "$name starts ${exec_line}, which is not installed"
   # Qt names a window's class after the program file.
@@ -53,6 +59,13 @@ for component in "${components[@]}"; do
     grep -q '^[EWIP]:' <<<"$report"; then
     fail "appstreamcli validate on $name: $report"
   fi
+  for element in summary developer_name p li; do
+    english=$(grep -c "<$element>" "$component" || true)
+    german=$(grep -c "<$element xml:lang=\"de\">" "$component" || true)
+    # Every file has a summary, a developer and paragraphs; lists only some.
+    [[ $german == "$english" && ($english -gt 0 || $element == li) ]] ||
+      fail "$name has $english English and $german German <$element> elements, not as many of each"
+  done
   id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$component")
   [[ "$name" == "$id.metainfo.xml" ]] || fail "$name holds the id $id"
   launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$component")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares what the build installed with prefix /usr into $INSTALL_ROOT, by
-# type and permissions, against the exact list a package must ship: nothing
-# missing, nothing extra.
+# type and permissions, against the exact list it must install: nothing
+# missing, nothing extra, and nothing of a distribution's own, which its
+# package build adds itself.
 set -euo pipefail
 
 root=${INSTALL_ROOT:?INSTALL_ROOT must name the root the build was installed into}
@@ -14,16 +15,14 @@ f 755 usr/bin/vandrel
 f 644 usr/share/applications/de.formprograms.morlingo.desktop
 f 644 usr/share/applications/de.formprograms.quobbin.desktop
 f 644 usr/share/applications/de.formprograms.vandrel.desktop
-f 644 usr/share/doc/form-programs/changelog.Debian.gz
-f 644 usr/share/doc/form-programs/copyright
+f 644 usr/share/doc/form-programs/LICENSE
 f 644 usr/share/icons/hicolor/128x128/apps/morlingo.png
 f 644 usr/share/icons/hicolor/256x256/apps/morlingo.png
 f 644 usr/share/icons/hicolor/32x32/apps/morlingo.png
 f 644 usr/share/icons/hicolor/64x64/apps/morlingo.png
-f 644 usr/share/lintian/overrides/form-programs
-f 644 usr/share/man/man1/morlingo.1.gz
-f 644 usr/share/man/man1/quobbin.1.gz
-f 644 usr/share/man/man1/vandrel.1.gz
+f 644 usr/share/man/man1/morlingo.1
+f 644 usr/share/man/man1/quobbin.1
+f 644 usr/share/man/man1/vandrel.1
 f 644 usr/share/metainfo/de.formprograms.morlingo.metainfo.xml
 f 644 usr/share/metainfo/de.formprograms.quobbin.metainfo.xml
 f 644 usr/share/metainfo/de.formprograms.vandrel.metainfo.xml"

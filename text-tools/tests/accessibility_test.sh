@@ -27,7 +27,6 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$1"
 wait_for "the window Text formatieren" window_titled "Text formatieren"
 form=$(window_titled "Text formatieren")
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 xdotool windowactivate --sync "$form"
 wait_for "the window to be active" form_active
 client window
@@ -38,8 +37,7 @@ wait_for "the length readout" window_titled "Länge auslesen"
 client readout
 xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
 xdotool key Return
-no_readout() { [[ "$(count_titled "Länge auslesen")" == 0 ]]; }
-wait_for "the readout to close" no_readout
+wait_for "the readout to close" no_box "Länge auslesen"
 wait_for "the window to be active again" form_active
 
 # "Suchen" opens the input box; Escape cancels it.
@@ -48,8 +46,7 @@ wait_for "the input box" window_titled "Morlingo"
 client input
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool key Escape
-no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
-wait_for "the input box to close" no_box
+wait_for "the input box to close" no_box Morlingo
 
 # A search for "Bier" selects it in Text1, which does not have the focus.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
@@ -57,7 +54,7 @@ wait_for "the input box again" window_titled "Morlingo"
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool type Bier
 xdotool key Return
-wait_for "the input box to close after the search" no_box
+wait_for "the input box to close after the search" no_box Morlingo
 wait_for "the window to be active after the search" form_active
 client hit
 client edits

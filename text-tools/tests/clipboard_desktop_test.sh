@@ -3,7 +3,7 @@
 # clipboard, and counts the requests it receives: a paste asks once, a
 # context menu opens without asking.
 set -euo pipefail
-# shellcheck source=/dev/null
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 requests=$(mktemp)
@@ -20,34 +20,43 @@ trap cleanup EXIT
 start_program "$1"
 wait_for "the window Text formatieren" window_titled "Text formatieren"
 form=$(window_titled "Text formatieren")
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 xdotool windowactivate --sync "$form"
 wait_for "the window to be active" form_active
 
 "$SILENT_CLIPBOARD_OWNER" >"$requests" &
 owner_pid=$!
-owner_ready() { grep -q '^owner$' "$requests"; }
+owner_ready() { grep -q '^owner ' "$requests"; }
 wait_for "the clipboard owner" owner_ready
+owner_window=$(sed -n 's/^owner //p' "$requests")
 
 asked() { grep -c '^request' "$requests" || true; }
 asked_at_least() { (($(asked) >= $1)); }
-# A request arrives as soon as the program asks; the toolkit waits 5 seconds
-# for an answer before it asks again or gives up.
-expect_requests() {
-  local count=$1 what=$2
-  if ((count > 0)); then wait_for "$what to ask the clipboard" asked_at_least "$count"; fi
-  sleep 6
-  (($(asked) == count)) || fail "$what asked the clipboard $(($(asked) - count)) times too often"
+changes_seen() { (($(grep -c '^property changed' "$requests") >= $1)); }
+# Once the owner reports a change of its window's property, it has reported
+# every request the program made before.
+changes=0
+owner_caught_up() {
+  changes=$((changes + 1))
+  xprop -id "$owner_window" -f CAUGHT_UP 32c -set CAUGHT_UP "$changes"
+  wait_for "the clipboard owner to catch up" changes_seen "$changes"
 }
 
-# Text1 (24,16 to 161,89 in the window) holds the focus.
-xdotool key --clearmodifiers ctrl+v
-expect_requests 1 "Ctrl+V in Text1"
+# A context menu as the sentinel: it opens once the program has handled all
+# input before it, a paste included, however long the paste waited.
+context_menu_asks() {
+  local x=$1 y=$2 count=$3 what=$4
+  open_context_menu "$x" "$y"
+  owner_caught_up
+  (($(asked) == count)) || fail "$what asked the clipboard $(($(asked) - count)) times too often"
+  close_context_menu
+}
 
-xdotool mousemove --window "$form" 80 40 click 3
-sleep 1
-(($(asked) == 1)) || fail "Text1's context menu asked the clipboard"
-xdotool key Escape
+# Text1 (24,16 to 161,89 in the window) holds the focus. A request arrives as
+# soon as the program asks; the toolkit waits 5 seconds for an answer before
+# it asks again or gives up.
+xdotool key --clearmodifiers ctrl+v
+wait_for "Ctrl+V in Text1 to ask the clipboard" asked_at_least 1
+context_menu_asks 80 40 1 "Ctrl+V in Text1, then Text1's context menu,"
 
 # The amount field (216,32 to 281,57), entered by Shift+Tab with its readout.
 xdotool key --clearmodifiers shift+Tab
@@ -55,12 +64,10 @@ wait_for "the length readout" window_titled "Länge auslesen"
 xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
 xdotool key Return
 wait_for "the window to be active again" form_active
-xdotool mousemove --window "$form" 250 44 click 3
-sleep 1
-(($(asked) == 1)) || fail "the amount field's context menu asked the clipboard"
-xdotool key Escape
+context_menu_asks 250 44 1 "the amount field's context menu"
 xdotool mousemove --window "$form" 250 44 click 2
-expect_requests 2 "the middle button in the amount field"
+wait_for "the middle button in the amount field to ask the clipboard" asked_at_least 2
+context_menu_asks 250 44 2 "the middle button in the amount field"
 
 kill "$program_pid"
 wait_for "the program to end" program_ended

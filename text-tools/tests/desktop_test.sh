@@ -22,19 +22,28 @@ grep -q "Absolute upper-left Y:  461" <<<"$geometry" || fail "window not at y 46
 grep -q "Width: 312" <<<"$geometry" || fail "client area not 312 wide"
 grep -q "Height: 213" <<<"$geometry" || fail "client area not 213 high"
 
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 xdotool windowactivate --sync "$form"
 wait_for "the window to be active" form_active
 
 readouts() { count_titled "Länge auslesen"; }
-no_readout() { [[ "$(readouts)" == 0 ]]; }
+
+# Shift+Tab from Text1 into the amount field is the sentinel: its readout
+# opens once the pastes are done, and Return and Tab go back to Text1.
+readout_after_input() {
+  xdotool key --clearmodifiers shift+Tab
+  wait_for "the length readout" window_titled "Länge auslesen"
+  [[ "$(readouts)" == 1 ]] || fail "$(readouts) readouts opened"
+  xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
+  xdotool key Return
+  wait_for "the readout to close" no_box "Länge auslesen"
+  wait_for "the window to be active again" form_active
+}
 
 # Ctrl+V with an empty clipboard, then with a clipboard holding only an image
 # (a 1x1 PNG offered by xclip), in the multi-line boxes Text1, Text3 and
 # Text2: nothing crashes (Qt's multi-line box used to on an empty clipboard).
 # In the single-line TXTDM, Ctrl+V is a typed control code that the digit
 # filter cancels.
-alive() { kill -0 "$program_pid" 2>/dev/null; }
 paste_into_boxes() {
   xdotool key --clearmodifiers ctrl+v          # Text1
   xdotool key --clearmodifiers Tab ctrl+v      # Text3
@@ -42,39 +51,32 @@ paste_into_boxes() {
   xdotool key --clearmodifiers shift+Tab shift+Tab
 }
 paste_into_boxes
-sleep 0.3  # Nothing to poll for a paste that should change nothing.
-alive || fail "Ctrl+V with an empty clipboard ended the program"
+readout_after_input
+xdotool key --clearmodifiers Tab
+program_running || fail "Ctrl+V with an empty clipboard ended the program"
 image=$(mktemp --suffix .png)
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\b\2\0\0\0\x90wS\xde\0\0\0\fIDATx\x9cc\xf8\xcf\xc0\0\0\3\1\1\0\xc9\xfe\x92\xef\0\0\0\0IEND\xaeB`\x82' >"$image"
 xclip -quiet -selection clipboard -t image/png -i "$image" &>/dev/null &
 clipboard_owner=$!
 paste_into_boxes
-sleep 0.3  # Nothing to poll for a paste that should change nothing.
-alive || fail "Ctrl+V with an image on the clipboard ended the program"
+# Shift+Tab from Text1 enters the amount field, with one readout.
+readout_after_input
+program_running || fail "Ctrl+V with an image on the clipboard ended the program"
 kill "$clipboard_owner" 2>/dev/null || true
 rm -f "$image"
 
-# Shift+Tab from Text1 enters the amount field.
-xdotool key --clearmodifiers shift+Tab
-wait_for "the length readout" window_titled "Länge auslesen"
-[[ "$(readouts)" == 1 ]] || fail "$(readouts) readouts opened"
-xdotool windowactivate --sync "$(window_titled "Länge auslesen")"
-xdotool key Return
-wait_for "the readout to close" no_readout
-wait_for "the window to be active again" form_active
 # The window manager gives the window back its activation and the field a
-# focus-in; a second readout would follow within moments, with nothing to poll.
-sleep 1
-no_readout || fail "the readout opened again after it was closed"
-
-# Letters typed into the amount field are refused; they open no box.
+# focus-in, which must not open the readout again; letters typed into the
+# amount field are refused and open no box either.
 xdotool type --delay 20 abc
-sleep 0.3  # Nothing to poll for input that should have no effect.
-no_readout || fail "typing opened a readout"
 
-# "Suchen" asks for a search text; an absent word gives the message.
+# "Suchen" asks for a search text; an absent word gives the message. Its
+# input box shows once the program has handled all input before the click,
+# and a readout opened meanwhile would come first and hold the click off.
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
-wait_for "the input box" window_titled "Morlingo"
+input_box_or_readout() { window_titled "Morlingo" || window_titled "Länge auslesen"; }
+wait_for "the input box" input_box_or_readout
+no_box "Länge auslesen" || fail "a readout opened again after it was closed, or on letters typed"
 input_box=$(window_titled "Morlingo")
 xdotool windowactivate --sync "$input_box"
 xdotool type --delay 20 Wein
@@ -87,8 +89,7 @@ message_box() {
 wait_for "the message box" message_box
 xdotool windowactivate --sync "$(message_box)"
 xdotool key Return
-no_box() { [[ "$(count_titled "Morlingo")" == 0 ]]; }
-wait_for "the message box to close" no_box
+wait_for "the message box to close" no_box Morlingo
 
 # "Ende" ends the program.
 xdotool mousemove --window "$form" $((96 + 32)) $((160 + 16)) click 1
@@ -100,8 +101,12 @@ wait "$program_pid" || status=$?
 # A background job of a script starts with SIGINT and SIGQUIT ignored; these
 # runs start as from a terminal, with every signal at its default. The
 # program must end by itself, with the conventional status, not be killed.
-for signal in TERM INT HUP; do
-  start_program_telling_end env --default-signal "$1"
+# Each run has a locale of its own, the POSIX locale of a new login among
+# them: the readout's title, with its umlaut, reaches other programs whole
+# under each.
+for run in "TERM POSIX" "INT C.UTF-8" "HUP C"; do
+  read -r signal locale <<<"$run"
+  start_program_telling_end env --default-signal LC_ALL="$locale" "$1"
   wait_for "the window before SIG$signal" window_titled "Text formatieren"
   form=$(window_titled "Text formatieren")
   xdotool windowactivate --sync "$form"
@@ -119,14 +124,14 @@ done
 # stay ignored, and SIGTERM still ends the program.
 start_program_telling_end env --default-signal --ignore-signal=INT,HUP "$1"
 wait_for "the window with SIGINT and SIGHUP ignored" window_titled "Text formatieren"
+# A signal the program took would end it first, with its own status.
 kill -INT "$program_pid"
 kill -HUP "$program_pid"
-sleep 0.5  # Nothing to poll for signals that should have no effect.
-program_ended && fail "an ignored SIGINT or SIGHUP ended the program"
 kill -TERM "$program_pid"
 wait_for "the program to end on SIGTERM after the ignored signals" program_ended
 ended=$(how_program_ended)
-[[ "$ended" == "exit 143" ]] || fail "SIGTERM after ignored signals: the end was '$ended', not 'exit 143'"
+[[ "$ended" == "exit 143" ]] ||
+  fail "an ignored SIGINT or SIGHUP, or SIGTERM after them: the end was '$ended', not 'exit 143'"
 
 # SIGQUIT kills the program the default way (with no core file left here).
 ulimit -c 0

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Runs Morlingo on the desktop and sends focus keys in one burst with real X
 # input: every entry into the amount field gets its readout, one at a time,
-# and the focus lands where the keys say.
+# and the focus lands where the keys say, also for keys that reach the window
+# after its readout is shown but before the readout has the focus.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 readouts() { count_titled "Länge auslesen"; }
 other_boxes() { count_titled Morlingo; }
-no_readout() { [[ "$(readouts)" == 0 ]]; }
-gone() { ! xdotool getwindowname "$1" &>/dev/null || [[ "$(window_titled "Länge auslesen")" != "$1" ]]; }
 
 start_and_activate() {
   start_program "$1"
@@ -18,7 +17,6 @@ start_and_activate() {
   xdotool windowactivate --sync "$form"
   wait_for "the window to be active" form_active
 }
-form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$form" ]]; }
 
 # Sends keys in one burst while the program is held still, so that every key
 # is typed before the first readout opens, however busy the machine: a key
@@ -38,13 +36,21 @@ close_readout() {
   box=$(window_titled "Länge auslesen")
   xdotool windowactivate --sync "$box"
   xdotool key Return
-  wait_for "readout $which to close" gone "$box"
+  wait_for "readout $which to close" box_closed "$box" "Länge auslesen"
 }
 
-# Space clicks the focused button; only "Ende" ends the program.
+# Space clicks the focused button; only "Ende" ends the program. A readout
+# more than expected would come before the Space and take it.
 expect_focus_on_ende() {
+  local surplus=$1
+  readout_seen=no
   xdotool key space
-  wait_for "the program to end: the focus on Ende" program_ended
+  wait_for "the program to end: the focus on Ende" ended_without_readout
+  [[ $readout_seen == no ]] || fail "$surplus"
+}
+ended_without_readout() {
+  [[ "$(readouts)" == 0 ]] || readout_seen=yes
+  [[ $readout_seen == yes ]] || program_ended
 }
 
 # Eleven Tabs right after the start enter the amount field twice.
@@ -53,16 +59,32 @@ trap 'kill "$program_pid" 2>/dev/null || true' EXIT
 burst Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 close_readout 1
 close_readout 2
-sleep 1  # A third readout would come within moments; nothing to poll for.
-no_readout || fail "a third readout after eleven Tabs"
 xdotool key shift+Tab  # From the amount field back to "Ende".
-expect_focus_on_ende
+expect_focus_on_ende "a third readout after eleven Tabs"
+
+# Tabs typed while the readout is on its way, shown by the program but not
+# yet given the focus by the window manager, which is held still meanwhile:
+# the X server gives them to the window, before the box, and they count. The
+# five Tabs from Text1 enter the amount field, the six after them enter it
+# again.
+start_and_activate "$1"
+window_manager=$(xprop -root _OPENBOX_PID | awk '{print $3}')
+[[ -n $window_manager ]] || fail "no window manager to hold still"
+trap 'kill -CONT "$window_manager"; kill "$program_pid" 2>/dev/null || true' EXIT
+readout_shown_by_program() { xdotool search --name '^Länge auslesen$'; }
+kill -STOP "$window_manager"
+xdotool key --delay 0 Tab Tab Tab Tab Tab
+wait_for "the program to show the readout" readout_shown_by_program
+xdotool key --delay 0 Tab Tab Tab Tab Tab Tab
+kill -CONT "$window_manager"
+close_readout 1
+close_readout 2
+xdotool key shift+Tab
+expect_focus_on_ende "a third readout after eleven Tabs around a readout"
 
 # Two Shift+Tabs from Text1: one readout, then the focus moves on to "Ende".
 start_and_activate "$1"
 burst shift+Tab shift+Tab
 close_readout 1
-sleep 1  # A second readout would come within moments; nothing to poll for.
-no_readout || fail "a second readout after two Shift+Tabs"
-expect_focus_on_ende
+expect_focus_on_ende "a second readout after two Shift+Tabs"
 echo "morlingo typed-ahead desktop test passed"

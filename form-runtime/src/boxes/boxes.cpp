@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "boxes/box_service.h"
 #include "platform/x11.h"
@@ -31,9 +32,11 @@ class OpenBox {
       return;
     }
     owner_->BoxOpened();
+    typed_ahead_.emplace(parent_);
   }
   ~OpenBox() {
     if (owner_ != nullptr && parent_ != nullptr) owner_->BoxClosed();
+    typed_ahead_.reset();
   }
   OpenBox(const OpenBox&) = delete;
   OpenBox& operator=(const OpenBox&) = delete;
@@ -43,6 +46,8 @@ class OpenBox {
  private:
   internal::BoxOwner* owner_;
   QPointer<QWidget> parent_;  // Null once the window is gone.
+  // Keys typed before the box took the focus, which the window gets after it.
+  std::optional<internal::KeysTypedAheadOfBox> typed_ahead_;
 };
 
 }  // namespace

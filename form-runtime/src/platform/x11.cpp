@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>  // std::free
-#include <cstring>  // std::strlen
+#include <cstring>  // std::memcpy, std::strlen
 
 namespace forms::internal {
 namespace {
@@ -70,6 +70,27 @@ class MarkWatch : public QAbstractNativeEventFilter {
   bool seen_ = false;
 };
 
+// The window that `holder`'s property `name` names, or none.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t holder, xcb_atom_t name) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, holder, name, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t window = XCB_WINDOW_NONE;
+  if (reply != nullptr && xcb_get_property_value_length(reply) == sizeof(xcb_window_t)) {
+    window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  }
+  std::free(reply);
+  return window;
+}
+
+// Whether a window manager runs: one that says so on the root window and
+// whose own window, still there, says the same.
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t manager = WindowProperty(connection, root, check);
+  return manager != XCB_WINDOW_NONE && WindowProperty(connection, manager, check) == manager;
+}
+
 }  // namespace
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
@@ -107,6 +128,38 @@ bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, q
   return false;
 }
 
+KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window) : window_(window) {
+  if (!OnX11(window)) return;
+  window_id_ = static_cast<quint32>(window->winId());
+  qApp->installNativeEventFilter(this);
+}
+
+KeysTypedAheadOfBox::~KeysTypedAheadOfBox() {
+  if (window_id_ == 0) return;
+  qApp->removeNativeEventFilter(this);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || window_ == nullptr || kept_.empty()) return;
+  xcb_connection_t* connection = x11->connection();
+  // Sent to the window alone, as the server sent them first.
+  for (const std::array<char, 32>& event : kept_) {
+    xcb_send_event(connection, 0, window_id_, XCB_EVENT_MASK_NO_EVENT, event.data());
+  }
+  xcb_flush(connection);
+}
+
+bool KeysTypedAheadOfBox::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const bool sent_by_a_program = (event->response_type & 0x80) != 0;
+  const uint8_t kind = event->response_type & ~0x80;
+  if (sent_by_a_program || (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)) return false;
+  if (static_cast<const xcb_key_press_event_t*>(message)->event != window_id_) return false;
+  std::array<char, 32> kept;
+  std::memcpy(kept.data(), message, kept.size());
+  kept_.push_back(kept);
+  return true;
+}
+
 bool X11DisplayOpens(const char* name) {
   xcb_connection_t* connection = xcb_connect(name, nullptr);
   const bool opened = xcb_connection_has_error(connection) == 0;
@@ -134,6 +187,20 @@ void AwaitX11EventsBeforeNow(QWidget* window) {
   QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
   if (!watch.seen()) loop.exec();
   qApp->removeNativeEventFilter(&watch);
+}
+
+void TakeFocusWithoutWindowManager(QWidget* window) {
+  if (!OnX11(window)) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || WindowManagerRuns(x11->connection())) return;
+  // Set here rather than asked of the toolkit, which would ask a window
+  // manager that has gone but left its marks on the root window. Without a
+  // window manager the server has mapped the window by now: it takes the
+  // requests in their order.
+  xcb_connection_t* connection = x11->connection();
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                      static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+  xcb_flush(connection);
 }
 
 void ClearTitleOnX11(QWidget* window) {

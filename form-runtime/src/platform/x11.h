@@ -1,13 +1,17 @@
 #pragma once
 // What the runtime does differently under X11, and the only file that talks
-// to the X server: watching for a key's release among the X events, and
-// writing an empty title to a window. Elsewhere both do nothing of X.
+// to the X server: watching for a key's release among the X events, writing
+// an empty title to a window and giving a window the focus where no window
+// manager does. Elsewhere these do nothing of X.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <vector>
 
 class QKeyEvent;
-class QWidget;
 
 namespace forms::internal {
 
@@ -35,6 +39,30 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   bool box_was_open_ = false;
 };
 
+/// Keeps the keys that the X server gives `window` while one of its boxes is
+/// open. The server gives a window the keys typed while it has the keyboard
+/// focus, so these were typed before the box took the focus: the window's
+/// input, which the toolkit would drop, as the box blocks the window. When
+/// the watch ends they go back to the window, in their order, to wait for
+/// their turn there. Keys that another program sends to the window on
+/// purpose, not typed, are left to the toolkit. Does nothing of X on other
+/// platforms.
+class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
+ public:
+  explicit KeysTypedAheadOfBox(QWidget* window);
+  ~KeysTypedAheadOfBox() override;
+  KeysTypedAheadOfBox(const KeysTypedAheadOfBox&) = delete;
+  KeysTypedAheadOfBox& operator=(const KeysTypedAheadOfBox&) = delete;
+
+ protected:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  QPointer<QWidget> window_;
+  quint32 window_id_ = 0;                   // 0: not on X11.
+  std::vector<std::array<char, 32>> kept_;  // The X events, as the server sent them.
+};
+
 /// Whether an X server answers at the display `name` (null: none named).
 bool X11DisplayOpens(const char* name);
 
@@ -43,6 +71,12 @@ bool X11DisplayOpens(const char* name);
 /// of the window marks the moment: the server reports it after every event
 /// it made before. Does nothing on other platforms.
 void AwaitX11EventsBeforeNow(QWidget* window);
+
+/// Under X11 without a window manager, gives a window that has just been
+/// shown the keyboard focus, as a window manager gives a new window; without
+/// it no control of the window would be entered. Does nothing under a window
+/// manager and on other platforms.
+void TakeFocusWithoutWindowManager(QWidget* window);
 
 /// Under X11 the toolkit sends the program's name in place of an empty
 /// title; this writes the empty title to the window itself once it exists.

@@ -140,6 +140,7 @@ void FormWindow::ApplyTitle(std::u32string_view caption) {
 void FormWindow::Open() {
   if (controls_.first_focus != nullptr) controls_.first_focus->setFocus(Qt::OtherFocusReason);
   show();
+  TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
 }
 
@@ -179,6 +180,13 @@ void FormWindow::BoxClosed() {
 void FormWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (form_.Caption().empty()) ClearTitleOnX11(this);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Turns::Get().WindowActivated(this);
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -60,6 +60,7 @@ class FormWindow : public QWidget, public BoxOwner {
   void BoxClosed() override;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

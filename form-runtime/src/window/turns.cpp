@@ -111,9 +111,17 @@ void Turns::Next() {
   }
 }
 
+void Turns::WindowActivated(const QWidget* window) {
+  if (!waiting_.empty() && waiting_.front().receiver != nullptr &&
+      waiting_.front().receiver->window() == window) {
+    Schedule();
+  }
+}
+
 bool Turns::AwaitsActivation(const Waiting& turn) {
-  // A key given to an inactive window moves no focus that anyone sees. A
-  // window that is not given back within a moment gets its input anyway.
+  // A key given to an inactive window moves no focus that anyone sees. The
+  // window's activation resumes the queue; a window that is not given back
+  // within a moment gets its input anyway.
   constexpr int kLongestWaitMs = 500;
   QWidget* window = turn.receiver != nullptr ? turn.receiver->window() : nullptr;
   if (window == nullptr || !window->isVisible() || window->isActiveWindow()) {

@@ -53,6 +53,10 @@ class Turns {
   /// that holds the focus of its window.
   static QWidget* TargetOf(QWidget* receiver, const QEvent& event);
 
+  /// Resumes held input that waits for `window` to be active again, now
+  /// that it is: the input goes on in this pass of the event loop.
+  void WindowActivated(const QWidget* window);
+
   /// Marks a handler as running for its lifetime.
   class Running {
    public:
