@@ -27,21 +27,28 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The copy's build and tests are the plain ones, whatever the suite runs under.
 unset QT_QPA_PLATFORM ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-mkdir "$work/tree"
 # The tree as it stands, without its history and builds; the build this test
 # belongs to comes along where it can be reused.
-copy_tree() {
-  local entry
-  for entry in "$tree"/* "$tree"/.[!.]*; do
-    case "$(basename "$entry")" in
-      .git | build*) ;;
-      *) cp -a "$entry" "$work/tree/" ;;
-    esac
+# copy_into FROM TO SKIPPED...: copies what FROM holds, but for the names
+# SKIPPED (patterns), into TO.
+copy_into() {
+  local from=$1 to=$2 entry name pattern
+  shift 2
+  mkdir -p "$to"
+  for entry in "$from"/* "$from"/.[!.]*; do
+    [[ -e $entry ]] || continue
+    name=$(basename "$entry")
+    for pattern in "$@"; do
+      # shellcheck disable=SC2053 # A pattern, matched as one.
+      [[ $name == $pattern ]] && continue 2
+    done
+    cp -a "$entry" "$to/"
   done
 }
-copy_tree
+copy_into "$tree" "$work/tree" .git 'build*'
 if [[ $build == "$tree/build" ]] && unshare -m true 2>/dev/null; then
-  cp -a "$build" "$work/tree/build"
+  # Without what the package tests make and remove as they run.
+  copy_into "$build" "$work/tree/build" package-test _CPack_Packages '*.deb' Testing
   echo "following the guide with the suite's build, the copy mounted over $tree"
   # shellcheck disable=SC2016 # The inner shell expands them.
   unshare -m bash -c 'mount --bind "$1" "$2" && /usr/bin/python3 "$2/tests/learning_guide.py" "$2" "$3"' \
