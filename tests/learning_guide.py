@@ -112,10 +112,17 @@ class Guide:
                  self.blocks[self.next][1])
 
 
+# The environment of commands that open no window of the guide's: without the
+# accessibility bus this test reads the windows through, as tests that read
+# through AT-SPI start one of their own.
+PLAIN = {name: value for name, value in os.environ.items()
+         if name not in ("DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
+
+
 def run(command, expected_status=0):
     """Runs a command that ends by itself in the copy; gives its output."""
     began = time.monotonic()
-    result = subprocess.run(command, shell=True, cwd=copy, stdin=subprocess.DEVNULL,
+    result = subprocess.run(command, shell=True, cwd=copy, stdin=subprocess.DEVNULL, env=PLAIN,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     with LOG.open("a") as log:
         log.write(f"$ {command}\n{result.stdout}\n")
@@ -299,7 +306,7 @@ def main():
     run_vandrel(guide, {("label", "Drück eine Taste!"): (16, 96, 129, 41)})
     print(f"rebuilt and started after a one-file change in {time.monotonic() - began:.0f} s")
 
-    # 4. The window test holds the stored texts; told of the change, it passes.
+    # 4. The window test holds the stored texts; with the caption back, it passes.
     tests = "ctest --test-dir build -R vandrel --output-on-failure"
     guide.commands(["make", tests])
     run("make")
