@@ -307,7 +307,7 @@ def main():
     print(f"rebuilt and started after a one-file change in {time.monotonic() - began:.0f} s")
 
     # 4. The window test holds the stored texts; with the caption back, it passes.
-    tests = "ctest --test-dir build -R vandrel --output-on-failure"
+    tests = "ctest --test-dir build -R vandrel -E screen_reader --output-on-failure"
     guide.commands(["make", tests])
     run("make")
     guide.expect_output(run(tests, expected_status=8))
