@@ -21,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "forms/text.h"
+#include "forms/text.h"  // forms::kPasteLimit
 #include "text_search.h"
 #include "x_session.h"
 
