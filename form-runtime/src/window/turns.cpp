@@ -42,6 +42,13 @@ bool Turns::HoldsBack(QWidget* receiver, const QEvent& event) {
   return true;
 }
 
+bool Turns::HoldsInput() const {
+  for (const Waiting& waiting : waiting_) {
+    if (waiting.input) return true;
+  }
+  return false;
+}
+
 void Turns::Hold(QWidget* receiver, const QEvent& event) {
   // Input always goes to the back: it came after everything held before it.
   waiting_.push_back({.receiver = receiver, .input = std::unique_ptr<QEvent>(event.clone())});

@@ -21,6 +21,10 @@ class Turns {
  public:
   static Turns& Get();
 
+  /// True while a handler runs, a box it opened included.
+  bool HandlerRuns() const { return running_ > 0; }
+  /// True while input waits for its turn.
+  bool HoldsInput() const;
   /// Holds `event` for `receiver` until its turn when it may not go on now:
   /// while a handler runs (input typed before its box opened) or while
   /// anything waits, what earlier input caused or input held before it. True
