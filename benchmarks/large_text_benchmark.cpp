@@ -96,13 +96,23 @@ class PaintCount : public QObject {
  public:
   explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
   int count = 0;
+  QRegion painted;  // All that the paints covered.
 
  protected:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() == QEvent::Paint) {
+      ++count;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
     return false;
   }
 };
+
+// The caret's rectangle in the coordinates the box is painted in.
+QRect CaretRectangle(QWidget* box) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(box)) return memo->cursorRect();
+  return box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
 
 // A click on "Suchen" with a hit at the end of 1 MB in Text1, timed from OK
 // in the input box to the box repainted with its selection: Text1 read,
@@ -261,11 +271,12 @@ void BM_FullBox(benchmark::State& state) {
   const auto action = static_cast<Action>(state.range(2));
   const int limit =
       static_cast<int>(multi_line ? forms::kPasteLimit : forms::kSingleLinePasteLimit);
-  const QString text = DigitWords(limit - kRoom);
+  // Idle, the box holds the most the user may leave in it.
+  const QString text = DigitWords(limit - (action == kIdle ? 0 : kRoom));
   forms::testing::ScriptedBoxes boxes;  // Entering TXTDM shows its readout.
   const std::unique_ptr<Subject> subject = SubjectAtEnd(plain, multi_line, text);
   QWidget* box = subject->Box();
-  const PaintCount paints(subject->ClickTarget());
+  PaintCount paints(subject->ClickTarget());
   int round = 0;
   for (auto _ : state) {
     switch (action) {
@@ -288,9 +299,22 @@ void BM_FullBox(benchmark::State& state) {
       case kMove:
         QTest::keyClick(box, round % 2 == 0 ? Qt::Key_Left : Qt::Key_Right);
         break;
-      case kIdle:
+      case kIdle: {
+        // Only the caret blinks, so that only its rectangle should be
+        // painted anew.
+        paints.painted = QRegion();
+        const int paints_before = paints.count;
         state.counters["cpu_ms_per_s"] = CpuMillisecondsPerSecond(3000);
+        const QRect painted = paints.painted.boundingRect();
+        const QRect caret = CaretRectangle(box);
+        state.counters["paints"] = paints.count - paints_before;
+        state.counters["painted_width"] = painted.width();
+        state.counters["painted_height"] = painted.height();
+        state.counters["caret_width"] = caret.width();
+        state.counters["caret_height"] = caret.height();
+        if (!caret.contains(painted)) state.SkipWithError("more than the caret was repainted");
         break;
+      }
     }
     QCoreApplication::processEvents();
     ++round;
@@ -371,6 +395,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         if (const auto cpu = run.counters.find("cpu_ms_per_s"); cpu != run.counters.end()) {
           cpu_[run.benchmark_name()] = cpu->second;
+          repaints_[run.benchmark_name()] = run.counters;
         }
       }
     }
@@ -403,6 +428,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     action == kIdle ? "  " : "ms", ours_value / plain_value);
       }
     }
+    std::printf("idle, what the blinking caret had repainted in 3 s:\n");
+    for (const auto& [name, counters] : repaints_) {
+      const bool multi_line = name.find("/1/4/") != std::string::npos;
+      const bool plain = name.rfind("BM_FullBox/1/", 0) == 0;
+      std::printf(
+          "  %-8s %-9s %2.0f paints covering %3.0f x %-3.0f px; the caret's rectangle %.0f x %.0f "
+          "px\n",
+          multi_line ? "Text1" : "TXTDM", plain ? "plain Qt" : "window",
+          counters.at("paints").value, counters.at("painted_width").value,
+          counters.at("painted_height").value, counters.at("caret_width").value,
+          counters.at("caret_height").value);
+    }
     const auto key_in_lines = times_.find("BM_KeyInLines/0/iterations:9");
     const auto plain_key_in_lines = times_.find("BM_KeyInLines/1/iterations:9");
     if (key_in_lines != times_.end() && plain_key_in_lines != times_.end()) {
@@ -433,6 +470,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
   std::map<std::string, double> cpu_;
+  std::map<std::string, benchmark::UserCounters> repaints_;
 };
 
 }  // namespace

@@ -4,16 +4,14 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include "forms/program_settings.h"
+#include "plain_qt_icon.h"
 
 namespace {
 
@@ -50,10 +48,7 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setGeometry(545, 461, 312, 213);
   window.setWindowTitle(QStringLiteral("Text formatieren"));
-  // A 32 by 32 icon, as large as the program's own.
-  QImage icon(32, 32, QImage::Format_ARGB32);
-  icon.fill(Qt::black);
-  window.setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+  window.setWindowIcon(bench::PlainIcon({32, 64, 96, 128}));
 
   // Laid down bottom first, so that the frames lie under the boxes in them.
   auto* label = new QLabel(QStringLiteral(" "), &window);

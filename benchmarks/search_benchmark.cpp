@@ -1,7 +1,8 @@
-// Measures SearchPosition against std::string_view::find on the same text
-// and, from 10 MB up, against reading the text's bytes once; then on words
-// and texts that repeat themselves, where a naive search is quadratic. Each
-// time is printed beside its baseline with the ratio. Cases and baselines
+// Measures SearchPosition on a text of 32-bit characters against three
+// baselines on that same text: std::u32string_view::find on its characters,
+// std::string_view::find on its bytes, and memchr reading its bytes once;
+// then on words and texts that repeat themselves, where a naive search is
+// quadratic. Each time is printed beside its baselines with the ratios. Cases and baselines
 // run interleaved, size by size, so that a busy machine slows both alike.
 
 #include <benchmark/benchmark.h>
@@ -53,8 +54,9 @@ std::u32string Times(std::size_t count, std::u32string_view piece) {
   return text;
 }
 
-// Reads every byte of the text once, as fast as the C library can: the
-// least any search of it can cost once it no longer fits in the caches.
+// Reads every byte of the text once with memchr, as fast as the C library
+// can: the least any search of it can cost once it no longer fits in the
+// caches.
 void ReadOnce(benchmark::State& state, const std::u32string& text) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::memchr(text.data(), 0xFF, text.size() * sizeof(char32_t)));
@@ -67,10 +69,22 @@ void BM_SearchPosition(benchmark::State& state, std::size_t size, bool hit) {
   for (auto _ : state) benchmark::DoNotOptimize(SearchPosition(text, word));
 }
 
+void BM_U32StringViewFind(benchmark::State& state, std::size_t size, bool hit) {
+  const std::u32string text = Wide(TextFor(size, hit));
+  const std::u32string word = Wide(hit ? kAtEnd : kAbsent);
+  for (auto _ : state) benchmark::DoNotOptimize(std::u32string_view(text).find(word));
+}
+
+// The text's and the word's bytes, four to a character: a byte search finds
+// the word only where it starts on a character.
+std::string_view BytesOf(const std::u32string& text) {
+  return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char32_t)};
+}
+
 void BM_StringViewFind(benchmark::State& state, std::size_t size, bool hit) {
-  const std::string text = TextFor(size, hit);
-  const std::string word = hit ? kAtEnd : kAbsent;
-  for (auto _ : state) benchmark::DoNotOptimize(std::string_view(text).find(word));
+  const std::u32string text = Wide(TextFor(size, hit));
+  const std::u32string word = Wide(hit ? kAtEnd : kAbsent);
+  for (auto _ : state) benchmark::DoNotOptimize(BytesOf(text).find(BytesOf(word)));
 }
 
 void BM_ReadOnce(benchmark::State& state, std::size_t size, bool hit) {
@@ -113,13 +127,14 @@ void RegisterBenchmarks(const std::vector<WorstCase>& worst_cases) {
       benchmark::RegisterBenchmark(("BM_SearchPosition" + args).c_str(), BM_SearchPosition, size,
                                    hit)
           ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("BM_U32StringViewFind" + args).c_str(), BM_U32StringViewFind,
+                                   size, hit)
+          ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("BM_StringViewFind" + args).c_str(), BM_StringViewFind, size,
                                    hit)
           ->Unit(benchmark::kMicrosecond);
-      if (size >= 10'000'000) {
-        benchmark::RegisterBenchmark(("BM_ReadOnce" + args).c_str(), BM_ReadOnce, size, hit)
-            ->Unit(benchmark::kMicrosecond);
-      }
+      benchmark::RegisterBenchmark(("BM_ReadOnce" + args).c_str(), BM_ReadOnce, size, hit)
+          ->Unit(benchmark::kMicrosecond);
     }
   }
   for (const WorstCase& worst : worst_cases) {
@@ -150,24 +165,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\n%-26s %16s %16s %8s %16s %8s\n", "case", "SearchPosition", "string_view",
-                "ratio", "read once", "ratio");
+    std::printf("\nEach baseline on the same text of 32-bit characters, four bytes each:\n");
+    std::printf("%-38s %16s %24s %24s %24s\n", "case", "SearchPosition", "u32string_view::find",
+                "string_view::find, bytes", "memchr, bytes");
     for (const auto& [name, time] : TimesOf("BM_SearchPosition/")) {
-      const auto baseline = times_.find("BM_StringViewFind/" + name);
-      if (baseline == times_.end()) continue;
       const bool hit = name.back() == '1';
-      const std::string label =
-          name.substr(0, name.find('/')) + (hit ? " bytes, hit at end" : " bytes, no hit");
-      std::printf("%-26s %13.1f us %13.1f us %8.2f", label.c_str(), time, baseline->second,
-                  time / baseline->second);
-      const auto read = times_.find("BM_ReadOnce/" + name);
-      if (read != times_.end()) {
-        std::printf(" %13.1f us %8.2f", read->second, time / read->second);
+      const std::string label = name.substr(0, name.find('/')) +
+                                (hit ? " characters, hit at end" : " characters, no hit");
+      std::printf("%-38s %13.1f us", label.c_str(), time);
+      for (const char* baseline : {"BM_U32StringViewFind/", "BM_StringViewFind/", "BM_ReadOnce/"}) {
+        const auto found = times_.find(baseline + name);
+        if (found == times_.end()) {
+          std::printf(" %24s", "-");
+        } else {
+          std::printf(" %11.1f us x%-9.2f", found->second, time / found->second);
+        }
       }
       std::printf("\n");
     }
-    std::printf("\n%-45s %16s %16s %8s %14s\n", "worst case, no hit", "SearchPosition", "read once",
-                "ratio", "per character");
+    std::printf("(x: SearchPosition's time over the baseline's)\n");
+    std::printf("\n%-45s %16s %16s %8s %14s\n", "worst case, no hit", "SearchPosition",
+                "memchr, bytes", "ratio", "per character");
     for (const auto& [name, time] : TimesOf("BM_WorstCase/")) {
       const auto read = times_.find("BM_WorstCaseReadOnce/" + name);
       if (read == times_.end()) continue;

@@ -1,6 +1,7 @@
 // Starts a program on the X display and prints the milliseconds from its
-// exec until its top-level window is mapped, and its peak resident memory
-// in KiB once it has gone idle: "<milliseconds> <KiB>".
+// exec until its top-level window is mapped, its peak resident memory in KiB
+// once it has gone idle, and the processor milliseconds it took up to then:
+// "<milliseconds> <KiB> <processor milliseconds>".
 // Usage: time_to_map PROGRAM [ARGUMENT...]
 
 #include <cstdio>
@@ -31,7 +32,8 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "time_to_map: %s did not go idle\n", argv[1]);
     return 1;
   }
-  std::printf("%.2f %ld\n", milliseconds, child.PeakResidentKib());
+  const long kib = child.PeakResidentKib();
+  std::printf("%.2f %ld %.3f\n", milliseconds, kib, child.EndAndTakeProcessorMilliseconds());
   return 0;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "time_to_map: %s\n", error.what());

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,19 @@ Child::~Child() {
 }
 
 Clock::time_point Child::exec_time() const { return *exec_time_; }
+
+double Child::EndAndTakeProcessorMilliseconds() {
+  kill(pid_, SIGKILL);
+  // The kernel sums the exact run time of every thread, the ended ones too,
+  // into the reaped child's usage; /proc counts only whole clock ticks.
+  rusage usage{};
+  if (wait4(pid_, nullptr, 0, &usage) != pid_) throw std::runtime_error("wait4 failed");
+  pid_ = -1;
+  const auto milliseconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+  };
+  return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
 
 long Child::PeakResidentKib() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

@@ -36,6 +36,9 @@ class Child {
   /// Waits until the program has used no processor time for `quiet`, so that
   /// the work a map or a click sets off is done; false at the deadline.
   bool WaitUntilIdle(std::chrono::milliseconds quiet, Clock::time_point deadline) const;
+  /// Kills and reaps the program; returns the processor time, user and
+  /// system, that it and all its threads took, in milliseconds.
+  double EndAndTakeProcessorMilliseconds();
 
  private:
   pid_t pid_ = -1;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <clocale>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "boxes/box_service.h"
 #include "forms/form.h"
 #include "forms/program_settings.h"
+#include "pictures/theme_icon.h"
 #include "platform/x11.h"
 #include "text/qt_text.h"
 
@@ -43,14 +45,17 @@ void PreferX11WhereThere() {
   }
 }
 
-// The theme icon at the sizes title bars, task lists and docks show, drawn
-// once. A theme may hold a single large picture (Adwaita's keyboard has 512
-// pixels a side), and every window, each message box included, would send
-// the window manager all of it.
+// The theme icon at the sizes title bars, task lists and docks show, read
+// once from the theme's own pictures of those sizes. Where the theme has it
+// as a scalable picture alone, the toolkit draws it at each size.
 QIcon WindowIconFromTheme(const QString& name) {
-  const QIcon theme_icon = QIcon::fromTheme(name);
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(theme_icon.pixmap(size));
+  const std::vector<QImage> images =
+      internal::WindowIconImages(name, internal::ToolkitIconThemes());
+  for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+  if (!images.empty()) return icon;
+  const QIcon theme_icon = QIcon::fromTheme(name);
+  for (int size : internal::kWindowIconSizes) icon.addPixmap(theme_icon.pixmap(size));
   return icon;
 }
 

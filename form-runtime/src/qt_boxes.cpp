@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <limits>
 
+#include "accessible_input_field.h"
 #include "controls/line_paste.h"
 #include "forms/text.h"
 #include "text/insertion_check.h"
@@ -32,9 +33,10 @@ void KeepTitleReadable(QMessageBox& box) {
 }
 
 // A screen reader announces a box by its title and reads its text from the
-// description; the icon of a message box is named for what it stands for.
-void DescribeForScreenReaders(QMessageBox& box) {
-  box.setAccessibleDescription(box.text());
+// box's label, as for any message box of the toolkit; a description holding
+// the text too would be read after it. The icon is named for what it stands
+// for.
+void NameIconForScreenReaders(QMessageBox& box) {
   QString icon_name;
   switch (box.icon()) {
     case QMessageBox::Critical:
@@ -87,19 +89,19 @@ void QtBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
   box.setStandardButtons(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   KeepTitleReadable(box);
-  DescribeForScreenReaders(box);
+  NameIconForScreenReaders(box);
   box.exec();
 }
 
 std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view title,
                                  QWidget* parent) {
+  UseAccessibleInputFields();
   QInputDialog box(parent);
   box.setInputMode(QInputDialog::TextInput);
   box.setWindowTitle(TitleForToolkit(title));
   box.setLabelText(ToQString(DisplayLines(prompt)));
   box.setTextValue(QString());
   ShowLabelsPlain(&box);
-  box.setAccessibleDescription(box.labelText());
   for (QLineEdit* field : box.findChildren<QLineEdit*>()) {
     field->setMaxLength(std::numeric_limits<int>::max());
     // The field takes as much as a single-line text box, and refuses more

@@ -21,12 +21,14 @@ class TestForm : public forms::Form {
  public:
   explicit TestForm(const FormTable& table) : Form(table) {}
   using Form::FrameNamed;
+  using Form::TextBoxNamed;
 };
 
 // Text1 lies inside Inner, which lies inside Outer; Text2 inside Outer alone;
 // Text3 reaches out of Outer; Text4 lies inside Inner but has a name of its
 // own, and so has Command2; Command1 lies inside Inner too. The tab order
-// is not the table's order.
+// is not the table's order, and neither is the order of the TabIndex values
+// stored for the frames; the label stores none.
 FormTable NamingTable() {
   // clang-format off
   return {
@@ -52,15 +54,20 @@ FormTable NamingTable() {
           {.kind = Kind::Label, .name = "Label1",
            .left = 6000, .top = 4200, .width = 2000, .height = 400, .text = U"Etikett & Co"},
           {.kind = Kind::Frame, .name = "Outer",
-           .left = 150, .top = 150, .width = 4800, .height = 4500, .text = U"Außen"},
+           .left = 150, .top = 150, .width = 4800, .height = 4500, .tab_index = 9,
+           .text = U"Außen"},
           {.kind = Kind::Frame, .name = "Inner",
-           .left = 450, .top = 450, .width = 3600, .height = 2000, .text = U"  Innen & Co "},
+           .left = 450, .top = 450, .width = 3600, .height = 2000, .tab_index = 6,
+           .text = U"  Innen & Co "},
           {.kind = Kind::Timer, .name = "Timer1", .interval = 1000, .enabled = false},
       },
       .accessible_names = {{"Text4", U"Eigener Name"}, {"Command2", U"Ende"}},
   };
   // clang-format on
 }
+
+// The start and end of the attribute run at each offset of a text.
+using Runs = QList<QPair<int, int>>;
 
 QAccessibleInterface* Accessible(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
@@ -110,7 +117,7 @@ class AccessibilityTest : public forms::testing::WindowTest {
     QCOMPARE(accessible->text(QAccessible::Name), name);
   }
 
-  void controlsComeInTabOrderThenTheRestInTableOrder() {
+  void controlsComeInTabOrderThenTheRestByTabIndex() {
     const QStringList names = {"Text1",    "Text2",  "Text3", "Text4", "Command1",
                                "Command2", "Label1", "Outer", "Inner"};
     const auto name_of = [&](QAccessibleInterface* control) {
@@ -128,7 +135,7 @@ class AccessibilityTest : public forms::testing::WindowTest {
       QCOMPARE(control->parent(), window);
     }
     QCOMPARE(order, QStringList({"Text2", "Text4", "Command1", "Text1", "Command2", "Text3",
-                                 "Label1", "Outer", "Inner"}));
+                                 "Inner", "Outer", "Label1"}));
   }
 
   void aNewFrameCaptionRenamesTheBoxesInside() {
@@ -152,25 +159,30 @@ class AccessibilityTest : public forms::testing::WindowTest {
     QFETCH(int, style);
     QFETCH(QString, icon);
     int role = 0;
-    QString name, description;
+    QString name;
     QStringList image_names;
+    // Where a screen reader finds the box's text: its description and its
+    // labels. It reads every one of them.
+    QStringList texts;
     forms::testing::WhenModalBoxShows([&](QWidget* box) {
       QAccessibleInterface* accessible = Accessible(box);
       role = accessible->role();
       name = accessible->text(QAccessible::Name);
-      description = accessible->text(QAccessible::Description);
+      if (!accessible->text(QAccessible::Description).isEmpty()) {
+        texts << accessible->text(QAccessible::Description);
+      }
       for (int i = 0; i < accessible->childCount(); ++i) {
         QAccessibleInterface* child = accessible->child(i);
-        if (child->role() == QAccessible::Graphic && !child->state().invisible) {
-          image_names << child->text(QAccessible::Name);
-        }
+        if (child->state().invisible) continue;
+        if (child->role() == QAccessible::Graphic) image_names << child->text(QAccessible::Name);
+        if (child->role() == QAccessible::StaticText) texts << child->text(QAccessible::Name);
       }
       QTest::keyClick(box, Qt::Key_Return);
     });
     forms::MsgBox(U"Erste Zeile\rzweite Zeile", style, U"Meldung");
     QCOMPARE(role, int{QAccessible::AlertMessage});
     QCOMPARE(name, QStringLiteral("Meldung"));
-    QCOMPARE(description, QStringLiteral("Erste Zeile\nzweite Zeile"));
+    QCOMPARE(texts, QStringList{QStringLiteral("Erste Zeile\nzweite Zeile")});
     QCOMPARE(image_names, icon.isEmpty() ? QStringList() : QStringList{icon});
   }
 
@@ -188,8 +200,36 @@ class AccessibilityTest : public forms::testing::WindowTest {
     forms::InputBox(U"Wie heißen Sie?");
     QCOMPARE(role, int{QAccessible::Dialog});
     QCOMPARE(name, QStringLiteral("Testprogramm"));
-    QCOMPARE(description, QString::fromUtf8("Wie heißen Sie?"));
+    // The prompt is read once, as the field's name.
+    QCOMPARE(description, QString());
     QCOMPARE(field_name, QString::fromUtf8("Wie heißen Sie?"));
+  }
+
+  // A screen reader builds a line from the runs of its text attributes; a
+  // run that does not reach the end of the text loses the characters after
+  // it.
+  void singleLineBoxesHaveOneAttributeRunOverTheirText() {
+    const auto runs_of = [](QObject* line) {
+      QAccessibleTextInterface* text = Accessible(line)->textInterface();
+      Runs runs;
+      for (int offset = 0; offset < text->characterCount(); ++offset) {
+        int start = -1, end = -1;
+        text->attributes(offset, &start, &end);
+        runs << qMakePair(start, end);
+      }
+      return runs;
+    };
+    form_->TextBoxNamed("Text2").SetText(U"12345 DM");
+    QCOMPARE(runs_of(W("Text2")), Runs(8, qMakePair(0, 8)));
+    Runs field_runs;
+    forms::testing::WhenModalBoxShows([&](QWidget* box) {
+      auto* field = box->findChild<QLineEdit*>();
+      QTest::keyClicks(field, "Bier");
+      field_runs = runs_of(field);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    forms::InputBox(U"Was trinken Sie?");
+    QCOMPARE(field_runs, Runs(4, qMakePair(0, 4)));
   }
 };
 

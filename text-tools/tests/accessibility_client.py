@@ -8,10 +8,13 @@ types for a user does, past every limit and within them; "ende" presses the
 button "Ende" as a screen reader does; "text NAME" prints the text of a text
 box. Exits non-zero with a message on the first mismatch."""
 
+import os
 import sys
-import time
 
-import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+from accessible_tree import (check_message_box, check_window as check_controls, fail,  # noqa: E402
+                             find_top_level as find_program_top_level, focused_names,
+                             showing_children, text_of)
 
 SENTENCE = "Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."
 TEXT3_START = "  Text \nFenster\n  zum \nTexten\n"
@@ -22,8 +25,8 @@ PROMPT = "Geben Sie den Suchtext ein:"
 
 # Every control of the window as (role, name, text of a text box), in the
 # order a screen reader goes through them: those that take the focus in tab
-# order, then the others in table order. The labels, frames and buttons go by
-# their captions, the text boxes by the frame around them or by a name of
+# order, then the others by their TabIndex. The labels, frames and buttons go
+# by their captions, the text boxes by the frame around them or by a name of
 # their own.
 WINDOW_CONTROLS = [
     ("text", "Text zum Durchsuchen", SENTENCE),
@@ -40,83 +43,23 @@ WINDOW_CONTROLS = [
 HIT_START, HIT_END = 68, 72
 
 
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def text_of(accessible):
-    try:
-        return accessible.queryText().getText(0, -1)
-    except NotImplementedError:
-        return None
-
-
-def showing(accessible):
-    return accessible.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def showing_children(accessible):
-    children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
-    return [child for child in children if child is not None and showing(child)]
-
-
-def find_top_level(role, name, seconds=10):
-    """The program's showing top-level object of that role and name, polled
-    for, since the program registers and builds its tree in its own time."""
-    deadline = time.monotonic() + seconds
-    while True:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            application = desktop.getChildAtIndex(i)
-            if application is None or application.name != "morlingo":
-                continue
-            for top in showing_children(application):
-                if top.getRoleName() == role and top.name == name:
-                    return top
-        if time.monotonic() > deadline:
-            fail(f"no {role} {name!r} of morlingo within {seconds} s")
-        time.sleep(0.1)
+def find_top_level(role, name):
+    return find_program_top_level("morlingo", role, name)
 
 
 def check_window(focused_at_start=True):
-    window = find_top_level("frame", "Text formatieren")
-    controls = showing_children(window)
-    found = [(control.getRoleName(), control.name,
-              text_of(control) if control.getRoleName() == "text" else None)
-             for control in controls]
-    if found != WINDOW_CONTROLS:
-        fail(f"the window's controls are\n  {found}\nnot\n  {WINDOW_CONTROLS}")
-    for control in controls:
-        focusable = control.getState().contains(pyatspi.STATE_FOCUSABLE)
-        if focusable != (control.getRoleName() in ("text", "push button")):
-            fail(f"{control.getRoleName()} {control.name!r} focusable: {focusable}")
-    if not focused_at_start:
-        return
-    focused = [control.name for control in controls
-               if control.getState().contains(pyatspi.STATE_FOCUSED)]
-    if focused != ["Text zum Durchsuchen"]:
-        fail(f"focused at start: {focused}, not Text1")
+    check_controls("morlingo", "Text formatieren", WINDOW_CONTROLS,
+                   ["Text zum Durchsuchen"] if focused_at_start else None)
 
 
 def check_readout():
-    box = find_top_level("alert", "Länge auslesen")
-    if box.description != READOUT_OF_8:
-        fail(f"the readout is described as {box.description!r}")
-    parts = sorted((part.getRoleName(), part.name) for part in showing_children(box))
-    expected = sorted([("image", "Stopp"), ("label", READOUT_OF_8), ("panel", "")])
-    if parts != expected:
-        fail(f"the readout shows {parts}, not {expected}")
-    buttons = [part for part in showing_children(box) if part.getRoleName() == "panel"][0]
-    names = [(b.getRoleName(), b.name) for b in showing_children(buttons)]
-    if names != [("push button", "OK")]:
-        fail(f"the readout's buttons are {names}")
+    check_message_box("morlingo", "Länge auslesen", READOUT_OF_8, "Stopp")
 
 
 def check_input():
     box = find_top_level("dialog", "Morlingo")
-    if box.description != PROMPT:
-        fail(f"the input box is described as {box.description!r}")
+    if box.description == PROMPT:
+        fail("the input box holds its prompt in its description as well")
     parts = showing_children(box)
     fields = [part for part in parts if part.getRoleName() == "text"]
     if [(field.name, text_of(field)) for field in fields] != [(PROMPT, "")]:
@@ -133,8 +76,7 @@ def check_input():
 def check_hit():
     window = find_top_level("frame", "Text formatieren")
     controls = showing_children(window)
-    focused = [control.name for control in controls
-               if control.getState().contains(pyatspi.STATE_FOCUSED)]
+    focused = focused_names(controls)
     if focused != ["Suchen"]:
         fail(f"focused after the search: {focused}, not Suchen")
     text1 = [control for control in controls

@@ -9,26 +9,11 @@
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
+# shellcheck source=../../tools/accessibility-lib.sh
+source "$(dirname "$DESKTOP_LIB")/accessibility-lib.sh"
 
-# Debian's own interpreter, which has the AT-SPI bindings.
-client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
-
-cleanup() {
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n ${launcher_pid:-} ]]; then kill "$launcher_pid" 2>/dev/null || true; fi
-  if [[ -n ${bus_pid:-} ]]; then kill "$bus_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-start_accessibility_bus
-
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_program "$1"
-wait_for "the window Text formatieren" window_titled "Text formatieren"
-form=$(window_titled "Text formatieren")
-xdotool windowactivate --sync "$form"
-wait_for "the window to be active" form_active
+trap end_session EXIT
+start_program_on_bus "$1" "Text formatieren"
 client window
 
 # Shift+Tab from Text1 enters the amount field, which opens the readout.

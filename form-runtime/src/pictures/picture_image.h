@@ -8,7 +8,8 @@
 
 namespace forms::internal {
 
-QImage ImageOf(const Picture& picture);
+/// The picture with each of its pixels repeated `factor` times either way.
+QImage ImageOf(const Picture& picture, int factor = 1);
 /// The picture at one to four times its size, each pixel repeated.
 QIcon IconOf(const Picture& picture);
 

@@ -158,26 +158,25 @@ void FormBuilder::NameForScreenReaders(const FormTable& table, BuiltControls& bu
 
 void FormBuilder::SetTabAndReadingOrder(const FormTable& table, BuiltControls& built) {
   std::vector<std::pair<int, QWidget*>> order;
-  std::vector<QWidget*> unfocused;
+  std::vector<std::pair<int, QWidget*>> unfocused;
   for (const ControlRow& row : table.controls) {
     const BuiltControl& control = built.by_name.at(row.name);
     if (control.widget == nullptr) continue;
-    if (control.widget->focusPolicy() == Qt::NoFocus) {
-      unfocused.push_back(control.widget);
-    } else {
-      order.emplace_back(control.tab_index.value_or(std::numeric_limits<int>::max()),
-                         control.widget);
-    }
+    const int tab_index = control.tab_index.value_or(std::numeric_limits<int>::max());
+    (control.widget->focusPolicy() == Qt::NoFocus ? unfocused : order)
+        .emplace_back(tab_index, control.widget);
   }
-  // Equal TabIndex values keep their table order.
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Equal TabIndex values, and controls that store none, keep their table
+  // order.
+  const auto by_tab_index = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(order.begin(), order.end(), by_tab_index);
+  std::stable_sort(unfocused.begin(), unfocused.end(), by_tab_index);
   for (std::size_t i = 1; i < order.size(); ++i) {
     QWidget::setTabOrder(order[i - 1].second, order[i].second);
   }
   if (!order.empty()) built.first_focus = order.front().second;
   for (const auto& [tab_index, widget] : order) built.reading_order.push_back(widget);
-  built.reading_order.insert(built.reading_order.end(), unfocused.begin(), unfocused.end());
+  for (const auto& [tab_index, widget] : unfocused) built.reading_order.push_back(widget);
 }
 
 }  // namespace forms::internal

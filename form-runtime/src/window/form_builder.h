@@ -42,7 +42,7 @@ struct BuiltControls {
   std::map<std::string, BuiltControl, std::less<>> by_name;
   QWidget* first_focus = nullptr;  // The focusable control with the lowest TabIndex.
   /// The order a screen reader goes through the controls: those that take
-  /// the focus in tab order, then the others in table order.
+  /// the focus in tab order, then the others by their stored TabIndex.
   std::vector<QWidget*> reading_order;
 };
 

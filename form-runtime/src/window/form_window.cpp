@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +28,18 @@ class AccessibleFormWindow : public QAccessibleWidget {
  public:
   explicit AccessibleFormWindow(FormWindow* window)
       : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
+
+  // The toolkit tells a screen reader of a window's activation as the
+  // window's keyboard focus moves, before it moves the activation itself:
+  // read from the activation, a window losing the focus to its box would be
+  // told activated, and one getting it back deactivated, so that the screen
+  // reader would stop following the focus in it.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWindow* handle = window_->windowHandle();
+    state.active = handle != nullptr && handle == QGuiApplication::focusWindow();
+    return state;
+  }
 
   int childCount() const override { return static_cast<int>(Children().size()); }
 

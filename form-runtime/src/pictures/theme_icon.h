@@ -1,0 +1,44 @@
+#pragma once
+// A theme icon as a window icon: the theme's own pictures at the sizes that
+// title bars, task lists and docks show, read from the theme's PNG files of
+// those sizes, without the toolkit's icon loader, which reads every theme's
+// index and scales a large picture with a pool of threads.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+namespace forms::internal {
+
+/// Where icon themes are looked for, and which.
+struct IconThemes {
+  /// Directories that hold themes, such as /usr/share/icons, in order.
+  QStringList search_paths;
+  /// The themes in the order they are searched.
+  QStringList names;
+  /// Where the pictures made from a theme's larger picture are kept.
+  QString cache_directory;
+};
+
+/// The sizes, in pixels a side, at which a window icon is wanted.
+inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128};
+
+/// The PNG files of the icon in the first theme that has it, by their size
+/// in pixels a side; empty when no theme has it as a PNG of a fixed size.
+std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& themes);
+
+/// The icon's pictures for a window: for each wanted size the theme's
+/// picture nearest to it, made smaller where it is larger, each size once.
+/// Pictures made from a picture larger than every wanted size are kept in
+/// the cache directory and read from there as long as that picture stays as
+/// it is. Empty when no theme has the icon as a PNG.
+std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes);
+
+/// The toolkit's search paths and themes: its theme and the themes that
+/// inherits, then its fallback theme and those, then hicolor; pictures made
+/// from larger ones go into the user's cache.
+IconThemes ToolkitIconThemes();
+
+}  // namespace forms::internal

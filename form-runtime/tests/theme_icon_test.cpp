@@ -1,0 +1,224 @@
+// A window's theme icon read from a theme's own files: which files, which
+// sizes, pictures made smaller from a larger one on one thread and kept in
+// the cache, and what happens when the cache or the theme changes.
+
+#include "pictures/theme_icon.h"
+
+#include <fcntl.h>     // AT_FDCWD
+#include <sys/stat.h>  // utimensat
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using forms::internal::IconThemes;
+using forms::internal::ThemeIconFiles;
+using forms::internal::WindowIconImages;
+
+namespace {
+
+QList<int> SidesOf(const std::vector<QImage>& images) {
+  QList<int> sides;
+  for (const QImage& image : images) {
+    if (image.width() != image.height()) return {-1};
+    sides.append(image.width());
+  }
+  return sides;
+}
+
+// Threads of this process now, the ended ones not counted.
+int ThreadCount() {
+  return static_cast<int>(
+      QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+}  // namespace
+
+class ThemeIconTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    root_.emplace();
+    QVERIFY(root_->isValid());
+    themes_ = {.search_paths = {root_->filePath(QStringLiteral("empty")),
+                                root_->filePath(QStringLiteral("icons"))},
+               .names = {QStringLiteral("Fixture"), QStringLiteral("Base")},
+               .cache_directory = root_->filePath(QStringLiteral("cache"))};
+    // "info" at 24 and 48 pixels in the first theme, and at 16 in the next,
+    // which is never reached; "keys" only as a large picture of 2 by 2
+    // squares, red beside blue.
+    Write(QStringLiteral("Fixture/24x24/status/info.png"), Filled(24, 0xFFFF0000));
+    Write(QStringLiteral("Fixture/48x48/legacy/info.png"), Filled(48, 0xFF00FF00));
+    Write(QStringLiteral("Base/16x16/apps/info.png"), Filled(16, 0xFF0000FF));
+    QImage keys(512, 512, QImage::Format_ARGB32);
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 512; ++x)
+        keys.setPixel(x, y, (x / 2 + y / 2) % 2 ? 0xFFFF0000 : 0xFF0000FF);
+    }
+    Write(QStringLiteral("Base/512x512/devices/keys.png"), keys);
+    Write(QStringLiteral("Base/scalable/devices/drawn.png"), Filled(64, 0xFF000000));
+  }
+
+  void theFirstThemeWithTheIconGivesItsFiles() {
+    const std::map<int, QString> files = ThemeIconFiles(QStringLiteral("info"), themes_);
+    QCOMPARE(files.size(), std::size_t{2});
+    QCOMPARE(files.at(24), Path(QStringLiteral("Fixture/24x24/status/info.png")));
+    QCOMPARE(files.at(48), Path(QStringLiteral("Fixture/48x48/legacy/info.png")));
+    QCOMPARE(ThemeIconFiles(QStringLiteral("keys"), themes_).size(), std::size_t{1});
+  }
+
+  void aThemesOwnIndexNamesItsFilesWhileItIsCurrent() {
+    // The index, icon-theme.cache, made by the system's tool, lists the
+    // sizes there are now; a picture added later is not in it.
+    const QString theme = Path(QStringLiteral("Fixture"));
+    QProcess index;
+    index.start(QStringLiteral("gtk-update-icon-cache"),
+                {QStringLiteral("--quiet"), QStringLiteral("--ignore-theme-index"), theme});
+    QVERIFY(index.waitForFinished(30000));
+    QCOMPARE(index.exitCode(), 0);
+    const QDateTime indexed = QFileInfo(theme + QStringLiteral("/icon-theme.cache")).lastModified();
+    Write(QStringLiteral("Fixture/64x64/status/info.png"), Filled(64, 0xFF00FF00));
+    QVERIFY(SetModified(theme, indexed));
+    const auto sizes = [this] {
+      QList<int> sizes;
+      for (const auto& [size, file] : ThemeIconFiles(QStringLiteral("info"), themes_)) {
+        if (!QFileInfo(file).isFile()) return QList<int>{-1};
+        sizes.append(size);
+      }
+      return sizes;
+    };
+    QCOMPARE(sizes(), (QList<int>{24, 48}));
+    // An index older than its theme's directory counts for nothing.
+    QVERIFY(SetModified(theme, indexed.addSecs(60)));
+    QCOMPARE(sizes(), (QList<int>{24, 48, 64}));
+  }
+
+  void iconsTakeTheNearestPictureOfEachSize_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("sides");
+    // 16 is made from 24; 32 is nearer 24 than 48; 64 and 128 are never
+    // made larger than 48.
+    QTest::newRow("small pictures") << "info" << QList<int>{16, 24, 48};
+    QTest::newRow("one large picture") << "keys" << QList<int>{16, 24, 32, 48, 64, 128};
+    QTest::newRow("no picture of a fixed size") << "drawn" << QList<int>{};
+    QTest::newRow("in no theme") << "missing" << QList<int>{};
+  }
+  void iconsTakeTheNearestPictureOfEachSize() {
+    QFETCH(QString, name);
+    QFETCH(QList<int>, sides);
+    QCOMPARE(SidesOf(WindowIconImages(name, themes_)), sides);
+  }
+
+  void picturesOfTheirOwnSizeAreTheFilesAsTheyAre() {
+    const std::vector<QImage> images = WindowIconImages(QStringLiteral("info"), themes_);
+    QCOMPARE(images.size(), std::size_t{3});
+    QCOMPARE(images[0].pixel(8, 8), 0xFFFF0000u);  // Made from the 24 pixels.
+    QCOMPARE(images[1].convertToFormat(QImage::Format_ARGB32), Filled(24, 0xFFFF0000));
+    QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32), Filled(48, 0xFF00FF00));
+    // Nothing was made from a larger picture, so nothing is kept.
+    QVERIFY(!QFile::exists(CacheFile(QStringLiteral("info"))));
+  }
+
+  void aLargePictureIsMadeSmallerOnOneThreadAndKept() {
+    const int threads = ThreadCount();
+    const std::vector<QImage> images = WindowIconImages(QStringLiteral("keys"), themes_);
+    QCOMPARE(ThreadCount(), threads);
+    QCOMPARE(images.size(), std::size_t{6});
+    // Every picture is the mean of red and blue, everywhere, within what
+    // scaling by a fraction rounds.
+    for (const QImage& image : images) {
+      for (const QPoint point : {QPoint(0, 0), QPoint(image.width() / 2, image.height() - 1)}) {
+        const QColor colour = image.pixelColor(point);
+        QVERIFY2(std::abs(colour.red() - 128) <= 4 && colour.green() == 0 &&
+                     std::abs(colour.blue() - 128) <= 4 && colour.alpha() == 255,
+                 qPrintable(QStringLiteral("%1 at %2: %3")
+                                .arg(image.width())
+                                .arg(point.x())
+                                .arg(colour.name(QColor::HexArgb))));
+      }
+    }
+    QVERIFY(QFile::exists(CacheFile(QStringLiteral("keys"))));
+  }
+
+  void theKeptPicturesServeWhileTheLargeOneStaysAsItIs() {
+    const std::vector<QImage> made = WindowIconImages(QStringLiteral("keys"), themes_);
+    // The picture spoilt in place, its length and time kept: the kept
+    // pictures are read, not the file.
+    const QString source = Path(QStringLiteral("Base/512x512/devices/keys.png"));
+    const QDateTime modified = QFileInfo(source).lastModified();
+    Spoil(source);
+    QVERIFY(SetModified(source, modified));
+    const std::vector<QImage> kept = WindowIconImages(QStringLiteral("keys"), themes_);
+    QCOMPARE(SidesOf(kept), SidesOf(made));
+    for (std::size_t i = 0; i < made.size(); ++i) QCOMPARE(kept[i], made[i]);
+    // Once its time changes, the picture is read again, and a spoilt one
+    // gives none.
+    QVERIFY(SetModified(source, modified.addSecs(60)));
+    QCOMPARE(SidesOf(WindowIconImages(QStringLiteral("keys"), themes_)), QList<int>{});
+  }
+
+  void aSpoiltCacheIsMadeAnew_data() {
+    QTest::addColumn<qsizetype>("kept_bytes");
+    QTest::newRow("empty") << qsizetype{0};
+    QTest::newRow("cut in the first line") << qsizetype{10};
+    QTest::newRow("cut in a picture") << qsizetype{30000};
+    QTest::newRow("cut before the last picture") << qsizetype{-(128 * 128 * 4 + 2)};
+  }
+  void aSpoiltCacheIsMadeAnew() {
+    QFETCH(qsizetype, kept_bytes);
+    const std::vector<QImage> made = WindowIconImages(QStringLiteral("keys"), themes_);
+    QFile cache(CacheFile(QStringLiteral("keys")));
+    QVERIFY(cache.open(QIODevice::ReadWrite));
+    const qsizetype whole = cache.size();
+    QVERIFY(cache.resize(kept_bytes >= 0 ? kept_bytes : whole + kept_bytes));
+    cache.close();
+    const std::vector<QImage> again = WindowIconImages(QStringLiteral("keys"), themes_);
+    QCOMPARE(SidesOf(again), SidesOf(made));
+    for (std::size_t i = 0; i < made.size(); ++i) QCOMPARE(again[i], made[i]);
+    QCOMPARE(QFileInfo(cache.fileName()).size(), whole);
+  }
+
+ private:
+  static QImage Filled(int side, QRgb colour) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+  }
+
+  QString Path(const QString& in_theme) const {
+    return root_->filePath(QStringLiteral("icons/") + in_theme);
+  }
+  QString CacheFile(const QString& name) const {
+    return themes_.cache_directory + u'/' + name + QStringLiteral(".icon");
+  }
+
+  void Write(const QString& in_theme, const QImage& image) {
+    const QString path = Path(in_theme);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(image.save(path, "png"));
+  }
+
+  static void Spoil(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray zeros(file.size(), '\0');
+    QCOMPARE(file.write(zeros), zeros.size());
+  }
+
+  // Sets the modification time of a file or a directory.
+  static bool SetModified(const QString& path, const QDateTime& time) {
+    const QByteArray name = QFile::encodeName(path);
+    const qint64 milliseconds = time.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {milliseconds / 1000, milliseconds % 1000 * 1000000}};
+    return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+  }
+
+  std::optional<QTemporaryDir> root_;
+  IconThemes themes_;
+};
+
+QTEST_APPLESS_MAIN(ThemeIconTest)
+#include "theme_icon_test.moc"
