@@ -4,7 +4,7 @@
 # kind of user: as root it runs apt-get itself, with sudo it asks through
 # sudo, without either it installs nothing, names the missing packages and
 # the command for root in one line, and fails; with nothing missing it does
-# nothing at all.
+# nothing at all. The README gives the number of packages it lists.
 set -euo pipefail
 
 setup=$(cd "$(dirname "$0")/../tools" && pwd)/setup-packages
@@ -61,4 +61,9 @@ check 1000 yes "xclip weston" 0 \
 check 1000 no "xclip weston" 1 "" \
   "Missing Debian packages: xclip weston; as root, install them with: apt-get install xclip weston"
 check 1000 no "" 0 "" ""
+
+# The README says how many packages the set-up lists.
+listed=$(sed -n '/^packages=(/,/^)/p' "$setup" | sed '1d;$d' | wc -w)
+readme=$(dirname "$setup")/../README.md
+grep -q "the $listed that" "$readme" || fail "the README does not say that the set-up lists $listed packages"
 echo "setup-packages test passed"
