@@ -19,10 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "key_to_box: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return bench::Failed("key_to_box", what); }
 
 }  // namespace
 

@@ -18,10 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "ticker_drift: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return bench::Failed("ticker_drift", what); }
 
 // The UTF-8 text less its first `count` characters.
 std::string WithoutFirst(const std::string& text, int count) {

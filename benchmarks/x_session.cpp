@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <new>  // placement new into the shared page
 #include <sstream>
@@ -22,6 +25,11 @@ namespace bench {
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+int Failed(const char* client, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", client, what);
+  return 1;
 }
 
 Child::Child(const std::vector<std::string>& argv) {
@@ -76,7 +84,7 @@ long Child::PeakResidentKib() const {
 namespace {
 
 // User and system processor time of a process so far, in clock ticks.
-long ProcessorTicks(pid_t pid) {
+long TicksOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The command name may hold blanks; the fields after it are plain.
@@ -96,12 +104,29 @@ long ProcessorTicks(pid_t pid) {
 
 }  // namespace
 
+long Child::ProcessorTicks() const { return TicksOf(pid_); }
+
+double Child::RunMilliseconds() const {
+  const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+  double milliseconds = 0;
+  DIR* listing = opendir(tasks.c_str());
+  if (listing == nullptr) return 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    long long nanoseconds = 0;
+    if (schedstat >> nanoseconds) milliseconds += static_cast<double>(nanoseconds) / 1e6;
+  }
+  closedir(listing);
+  return milliseconds;
+}
+
 bool Child::WaitUntilIdle(std::chrono::milliseconds quiet, Clock::time_point deadline) const {
-  long ticks = ProcessorTicks(pid_);
+  long ticks = ProcessorTicks();
   Clock::time_point since = Clock::now();
   while (Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const long now_ticks = ProcessorTicks(pid_);
+    const long now_ticks = ProcessorTicks();
     if (now_ticks != ticks) {
       ticks = now_ticks;
       since = Clock::now();
@@ -153,6 +178,7 @@ void XSession::Watch(Window window) {
 
 bool XSession::Step(Clock::time_point deadline) {
   property_changed_.reset();
+  damaged_.reset();
   if (XPending(display_) == 0) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
@@ -182,9 +208,51 @@ bool XSession::Step(Clock::time_point deadline) {
       property_changed_.emplace(event.xproperty.window, arrived);
       break;
     default:
+      if (damage_event_base_ >= 0 && event.type == damage_event_base_ + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        // Taken as seen, so that the next drawing is reported again.
+        XDamageSubtract(display_, damage.damage, None, None);
+        damaged_.emplace(damage.drawable, arrived);
+      }
       break;
   }
   return true;
+}
+
+void XSession::WatchDamage(Window window) {
+  if (damage_event_base_ < 0) {
+    int error_base;
+    if (!XDamageQueryExtension(display_, &damage_event_base_, &error_base)) {
+      throw std::runtime_error("the X server lacks XDamage");
+    }
+  }
+  if (damages_.count(window) == 0) {
+    damages_[window] = XDamageCreate(display_, window, XDamageReportNonEmpty);
+    XSync(display_, False);
+  }
+}
+
+std::optional<std::pair<Clock::time_point, Clock::time_point>> XSession::WaitForLastDamage(
+    Window window, const Child& child, std::chrono::milliseconds quiet,
+    Clock::time_point deadline) {
+  std::optional<Clock::time_point> first;
+  std::optional<Clock::time_point> last;
+  long ticks = child.ProcessorTicks();
+  Clock::time_point since = Clock::now();
+  while (Step(deadline)) {
+    if (damaged_ && damaged_->first == window) {
+      if (!first) first = damaged_->second;
+      last = damaged_->second;
+    }
+    const long now_ticks = child.ProcessorTicks();
+    if (now_ticks != ticks) {
+      ticks = now_ticks;
+      since = Clock::now();
+    } else if (last && Clock::now() - since >= quiet && Clock::now() - *last >= quiet) {
+      return std::pair{*first, *last};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::pair<Window, Clock::time_point>> XSession::WaitForMapped(
@@ -266,19 +334,20 @@ std::optional<pid_t> XSession::PidOf(Window window) {
 
 Clock::time_point XSession::Tap(const std::string& key) {
   const bool shifted = key.rfind("shift+", 0) == 0;
-  const std::string name = shifted ? key.substr(6) : key;
+  const bool controlled = key.rfind("ctrl+", 0) == 0;
+  const std::string name = shifted ? key.substr(6) : controlled ? key.substr(5) : key;
   const KeySym keysym = XStringToKeysym(name.c_str());
   const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
   if (code == 0) throw std::runtime_error("no key " + key);
-  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-  if (shifted) {
-    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  const KeyCode modifier = XKeysymToKeycode(display_, shifted ? XK_Shift_L : XK_Control_L);
+  if (shifted || controlled) {
+    XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
     XSync(display_, False);
   }
   const Clock::time_point pressed = Clock::now();
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
-  if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  if (shifted || controlled) XTestFakeKeyEvent(display_, modifier, False, CurrentTime);
   XFlush(display_);
   return pressed;
 }

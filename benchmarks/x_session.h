@@ -20,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to);
 
+/// Tells on standard error why a client's run failed, after its name;
+/// returns the exit status for that.
+int Failed(const char* client, const char* what);
+
 /// A program started by fork and exec; the clock is read in the child just
 /// before exec. The destructor kills and reaps it.
 class Child {
@@ -36,6 +40,12 @@ class Child {
   /// Waits until the program has used no processor time for `quiet`, so that
   /// the work a map or a click sets off is done; false at the deadline.
   bool WaitUntilIdle(std::chrono::milliseconds quiet, Clock::time_point deadline) const;
+  /// The processor time, user and system, it has taken so far, in clock
+  /// ticks.
+  long ProcessorTicks() const;
+  /// The time its threads have run so far, in milliseconds, to the
+  /// nanosecond (the scheduler's own count).
+  double RunMilliseconds() const;
   /// Kills and reaps the program; returns the processor time, user and
   /// system, that it and all its threads took, in milliseconds.
   double EndAndTakeProcessorMilliseconds();
@@ -67,13 +77,21 @@ class XSession {
       Clock::time_point deadline);
   /// Waits until the window holds the keyboard focus.
   bool WaitForFocus(Window window, Clock::time_point deadline);
+  /// Watches what the window's owner draws into it (XDamage), from now on.
+  void WatchDamage(Window window);
+  /// Waits until the child has taken no processor time for `quiet` after the
+  /// watched window was last drawn into; returns when the first and the last
+  /// drawing arrived.
+  std::optional<std::pair<Clock::time_point, Clock::time_point>> WaitForLastDamage(
+      Window window, const Child& child, std::chrono::milliseconds quiet,
+      Clock::time_point deadline);
 
   std::string Title(Window window);
   std::optional<pid_t> PidOf(Window window);
 
-  /// Presses and releases a key given by its keysym name, "shift+" before it
-  /// for a shifted key ("a", "Return", "shift+Tab"); returns the moment the
-  /// key's press was sent.
+  /// Presses and releases a key given by its keysym name, "shift+" or
+  /// "ctrl+" before it for a key with Shift or Control ("a", "Return",
+  /// "shift+Tab", "ctrl+v"); returns the moment the key's press was sent.
   Clock::time_point Tap(const std::string& key);
   /// Clicks the left button at a point of the window's client area; returns
   /// the moment the release, which makes a button click, was sent.
@@ -93,6 +111,10 @@ class XSession {
   std::map<Window, Clock::time_point> mapped_;  // Mapped now, since when.
   // The window whose property changed in the last step, and when.
   std::optional<std::pair<Window, Clock::time_point>> property_changed_;
+  int damage_event_base_ = -1;
+  std::map<Window, unsigned long> damages_;  // The watched windows' Damage objects.
+  // The window drawn into in the last step, and when.
+  std::optional<std::pair<Window, Clock::time_point>> damaged_;
 };
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 
 namespace {
 
+using forms::Event;
 using forms::Kind;
 
 // One row per control, in stored order.
@@ -40,8 +41,8 @@ const forms::FormTable kTable = {
 
 Form1::Form1() : Form(kTable) {
   Bind({
-      {"Form1", forms::Event::CharTyped, [this](std::int16_t& code) { FormCharTyped(code); }},
-      {"Command1", forms::Event::Click, [this] { Command1Click(); }},
+      {"Form1", Event::CharTyped, &Form1::FormCharTyped},
+      {"Command1", Event::Click, &Form1::Command1Click},
   });
 }
 

@@ -1,11 +1,17 @@
-// The key readout program: one window that names every character typed.
+// Vandrel, the key readout program: one window that names every character
+// typed.
 
 #include "form1.h"
 #include "forms/forms.h"
 
+// How the desktop knows the program, so that its window meets its launcher.
+const forms::DesktopEntry kDesktopEntry = {
+    .id = "de.formprograms.vandrel",
+    .theme_icon = "input-keyboard",
+};
+
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv, U"Vandrel",
-                         {.id = "de.formprograms.vandrel", .theme_icon = "input-keyboard"});
+  forms::Application application(argc, argv, U"Vandrel", kDesktopEntry);
   Form1 window;
-  return app.Run(window);
+  return application.Run(window);
 }

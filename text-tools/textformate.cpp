@@ -59,12 +59,12 @@ const forms::FormTable kTable = {
 
 Textformate::Textformate() : Form(kTable) {
   Bind({
-      {"Textformate", Event::Load, [this] { FormLoad(); }},
-      {"Text3", Event::GotFocus, [this] { Text3GotFocus(); }},
-      {"Command2", Event::Click, [this] { Command2Click(); }},
-      {"Command1", Event::Click, [this] { Command1Click(); }},
-      {"TXTDM", Event::CharTyped, [this](std::int16_t& code) { TXTDMCharTyped(code); }},
-      {"TXTDM", Event::GotFocus, [this] { TXTDMGotFocus(); }},
+      {"Textformate", Event::Load, &Textformate::FormLoad},
+      {"Text3", Event::GotFocus, &Textformate::Text3GotFocus},
+      {"Command2", Event::Click, &Textformate::Command2Click},
+      {"Command1", Event::Click, &Textformate::Command1Click},
+      {"TXTDM", Event::CharTyped, &Textformate::TXTDMCharTyped},
+      {"TXTDM", Event::GotFocus, &Textformate::TXTDMGotFocus},
   });
 }
 
@@ -75,7 +75,7 @@ void Textformate::FormLoad() {
 
 void Textformate::Text3GotFocus() {
   Text3.SetSelStart(0);
-  Text3.SetSelLength(static_cast<int>(Text3.Text().size()));
+  Text3.SetSelLength(forms::Len(Text3.Text()));
 }
 
 void Textformate::Command2Click() { Unload(); }
@@ -86,7 +86,7 @@ void Textformate::Command1Click() {
   const std::int32_t position = SearchPosition(text, search_text);
   if (position != 0) {
     Text1.SetSelStart(position - 1);
-    Text1.SetSelLength(static_cast<int>(search_text.size()));
+    Text1.SetSelLength(forms::Len(search_text));
   } else {
     forms::MsgBox(U"Text wurde nicht gefunden.", 0);
   }
@@ -101,7 +101,7 @@ void Textformate::TXTDMCharTyped(std::int16_t& code) {
 
 void Textformate::TXTDMGotFocus() {
   Label1.SetCaption(TXTDM.Text());
-  LabelLength = static_cast<std::int32_t>(Label1.Caption().size());
+  LabelLength = forms::Len(Label1.Caption());
   forms::MsgBox(LengthReadoutText(LabelLength), 16, U"Länge auslesen");
   Label1.SetCaption(ShortenedCaption(Label1.Caption(), LabelLength));
 }

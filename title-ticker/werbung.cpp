@@ -4,6 +4,7 @@
 
 namespace {
 
+using forms::Event;
 using forms::Kind;
 
 // One row per control, in stored order.
@@ -30,9 +31,9 @@ const forms::FormTable kTable = {
 
 Werbung::Werbung() : Form(kTable) {
   Bind({
-      {"Werbung", forms::Event::Load, [this] { FormLoad(); }},
-      {"Command1", forms::Event::Click, [this] { Command1Click(); }},
-      {"Timer1", forms::Event::Timer, [this] { Timer1Timer(); }},
+      {"Werbung", Event::Load, &Werbung::FormLoad},
+      {"Command1", Event::Click, &Werbung::Command1Click},
+      {"Timer1", Event::Timer, &Werbung::Timer1Timer},
   });
 }
 
@@ -40,7 +41,7 @@ Werbung::Werbung() : Form(kTable) {
 // shown, so nothing ticks before the first click.
 void Werbung::FormLoad() {
   TickerText = U" Hallo Leute";
-  SetCaption(*TickerText);
+  SetCaption(TickerText);
   TickerText = TickerLine();
   Timer1.SetEnabled(false);
 }
@@ -48,7 +49,7 @@ void Werbung::FormLoad() {
 // Switching on the running timer leaves its count alone: a click during the
 // ticker puts the full line back, and the next tick comes on the old beat.
 void Werbung::Command1Click() {
-  SetCaption(*TickerText);
+  SetCaption(TickerText);
   Timer1.SetEnabled(true);
 }
 

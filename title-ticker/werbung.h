@@ -4,7 +4,6 @@
 // character on every tick. The title and the timer are the ticker's whole
 // state.
 
-#include <optional>
 #include <string>
 
 #include "forms/forms.h"
@@ -20,6 +19,6 @@ class Werbung : public forms::Form {
 
   forms::Timer& Timer1 = TimerNamed("Timer1");
 
-  // The text the next click puts into the title; empty until Load runs.
-  std::optional<std::u32string> TickerText;
+  // The text the next click puts into the title.
+  std::u32string TickerText;
 };

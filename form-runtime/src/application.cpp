@@ -19,6 +19,7 @@
 #include "forms/program_settings.h"
 #include "pictures/theme_icon.h"
 #include "platform/x11.h"
+#include "qt_modal_boxes.h"
 #include "text/qt_text.h"
 
 namespace forms {
@@ -155,6 +156,7 @@ struct Application::State {
   State(int& argc, char** argv) : application(argc, argv) {}
   PlatformChoice platform_choice;
   QApplication application;
+  internal::QtModalBoxes boxes;
   int ending_signal = 0;
 };
 
@@ -165,6 +167,7 @@ Application::Application(int& argc, char** argv, std::u32string_view title,
   internal::ApplicationTitle() = title;
   EndUnlessDisplayOpens(argc, argv);
   state_ = std::make_unique<State>(argc, argv);
+  internal::SetToolkitBoxService(&state_->boxes);
   // After the application, which sets the locale from the environment.
   UseUtf8CharacterType();
   UseProgramSettings();
@@ -195,6 +198,7 @@ void Application::EndOnSignals() {
 }
 
 Application::~Application() {
+  internal::SetToolkitBoxService(nullptr);
   if (signal_pipe[0] < 0) return;
   for (const EndingSignal& signal : ending_signals)
     sigaction(signal.number, &signal.previous, nullptr);

@@ -1,9 +1,11 @@
 #include "forms/testing/testing.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -107,6 +109,25 @@ void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) 
 
 QString ToQString(std::u32string_view text) { return internal::ToQString(text); }
 std::u32string FromQString(const QString& text) { return internal::FromQString(text); }
+
+DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text, Qt::DropActions actions,
+                       Qt::KeyboardModifiers modifiers) {
+  QMimeData data;
+  data.setText(text);
+  QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
+  QCoreApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
+  QCoreApplication::sendEvent(target, &move);
+  DropAnswer answer;
+  answer.to_move = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+  if (answer.to_move == Qt::IgnoreAction) return answer;
+  QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
+  drop.setDropAction(answer.to_move);
+  QCoreApplication::sendEvent(target, &drop);
+  answer.dropped = drop.isAccepted();
+  answer.drop_action = drop.dropAction();
+  return answer;
+}
 
 }  // namespace testing
 }  // namespace forms

@@ -160,5 +160,5 @@ class AccessibleEditTest : public forms::testing::FormTest {
   }
 };
 
-QTEST_MAIN(AccessibleEditTest)
+FORMS_TEST_MAIN(AccessibleEditTest, U"Testprogramm")
 #include "accessible_edit_test.moc"

@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QImage>
-#include <QMimeData>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -229,16 +228,9 @@ class MaxLengthTest : public forms::testing::FormTest {
     QVERIFY(ShowActive());
     QVERIFY(FocusBox(name));
     PressEnd();
-    QMimeData data;
-    data.setText(dropped);
     QWidget* target = box == "Text2" ? Memo(name)->viewport() : W(name);
     const QPoint end(target->width() - 3, target->height() - 5);  // Past the text.
-    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    forms::testing::DragAndDrop(target, end, dropped);
     QCOMPARE(TextOf(name), expected);
   }
 
@@ -248,16 +240,7 @@ class MaxLengthTest : public forms::testing::FormTest {
     Box("Text2").SetText(
         U"Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier.");
     QVERIFY(FocusBox("Text1"));
-    QMimeData data;
-    data.setText(QStringLiteral("Brot "));
-    QWidget* target = Memo("Text2")->viewport();
-    const QPoint at(49, 12);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    forms::testing::DragAndDrop(Memo("Text2")->viewport(), QPoint(49, 12), QStringLiteral("Brot "));
     QCOMPARE(TextOf("Text2").size(), 78);
     QVERIFY(TextOf("Text2").contains(QStringLiteral("Brot ")));
     QCOMPARE(Focused(), W("Text1"));
@@ -372,16 +355,9 @@ class MaxLengthTest : public forms::testing::FormTest {
       } else if (way == "commit") {
         Commit(text);
       } else {
-        QMimeData data;
-        data.setText(text);
         QWidget* target = box == "Text2" ? Memo(name)->viewport() : W(name);
         const QPoint end(target->width() - 3, target->height() - 5);  // Past the text.
-        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
+        forms::testing::DragAndDrop(target, end, text);
       }
     };
     const int beeps = forms::testing::BeepCount();
@@ -530,30 +506,19 @@ class MaxLengthTest : public forms::testing::FormTest {
     Box(from).SetSelStart(4);
     Box(from).SetSelLength(4);
     QCOMPARE(Highlighted(from), QStringLiteral("Bier"));
-    QMimeData data;
-    data.setText(Highlighted(from));
     QWidget* at = target == "Text2" ? Memo(to)->viewport() : W(to);
     const QPoint end(at->width() - 3, at->height() - 5);
     const Qt::DropActions actions = can_copy ? Qt::CopyAction | Qt::MoveAction : Qt::MoveAction;
     // The drag proposes to move, as a drag of selected text from another
-    // program does; here Shift makes the toolkit propose it.
-    QDragEnterEvent enter(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
-    QCoreApplication::sendEvent(at, &enter);
-    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
-    QCoreApplication::sendEvent(at, &move);
-    // A source in another program decides by this answer alone whether it
-    // moves its text: only a drop that goes in may move it.
-    const Qt::DropAction answered = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-    QCOMPARE(answered, taken ? Qt::MoveAction : can_copy ? Qt::CopyAction : Qt::IgnoreAction);
-    // A drag told it may not drop ends without a drop, and without a beep.
+    // program does; here Shift makes the toolkit propose it. A drag told it
+    // may not drop ends without a drop, and without a beep.
     const int beeps = forms::testing::BeepCount();
-    bool moved = false;
-    if (answered != Qt::IgnoreAction) {
-      QDropEvent drop(end, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
-      drop.setDropAction(answered);
-      QCoreApplication::sendEvent(at, &drop);
-      moved = drop.isAccepted() && drop.dropAction() == Qt::MoveAction;
-    }
+    const forms::testing::DropAnswer answer =
+        forms::testing::DragAndDrop(at, end, Highlighted(from), actions, Qt::ShiftModifier);
+    // A source in another program decides by the answer to the move alone
+    // whether it moves its text: only a drop that goes in may move it.
+    QCOMPARE(answer.to_move, taken ? Qt::MoveAction : can_copy ? Qt::CopyAction : Qt::IgnoreAction);
+    const bool moved = answer.dropped && answer.drop_action == Qt::MoveAction;
     QCOMPARE(moved, taken);
     QCOMPARE(forms::testing::BeepCount() - beeps, taken || !can_copy ? 0 : 1);
     if (moved) Box(from).SetText(U"ein .");

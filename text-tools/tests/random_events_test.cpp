@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>  // std::max, std::min
@@ -577,16 +576,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     } else {
       expected.dropped = taken;
     }
-    act = [widget, at, text] {
-      QMimeData data;
-      data.setText(text);
-      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(widget, &enter);
-      QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(widget, &move);
-      QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(widget, &drop);
-    };
+    act = [widget, at, text] { forms::testing::DragAndDrop(widget, at, text); };
     return true;
   }
 

@@ -2,7 +2,6 @@
 // The modal message and input boxes and the beep. A box opened by a handler
 // belongs to that handler's window, which takes no input while it is open.
 
-#include <cstddef>  // std::size_t
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +20,5 @@ std::u32string InputBox(std::u32string_view prompt);
 
 /// Sounds the system's beep.
 void Beep();
-
-/// The most characters the user may leave in a multi-line text box by
-/// typing, pasting, dropping or an input-method commit. The toolkit's boxes
-/// slow down with their length, so an insertion that would leave more is
-/// refused whole with a beep; the box and the clipboard stay as they were.
-/// Text set by code is not limited and is shown whole.
-inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
-
-/// The same most for a single-line text box and for the input box's field,
-/// which lay out and draw their whole line on every repaint.
-inline constexpr std::size_t kSingleLinePasteLimit = 32767;
 
 }  // namespace forms

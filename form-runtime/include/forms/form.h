@@ -1,6 +1,7 @@
 #pragma once
 // A window built from its control table, with its events bound to handlers.
 
+#include <concepts>    // std::derived_from
 #include <cstdint>     // std::int16_t
 #include <functional>  // std::function
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/kinds.h"
 #include "forms/picture.h"
 
 namespace forms {
@@ -24,10 +26,6 @@ class FormWindow;
 /// The toolkit side of a form; opaque outside the runtime.
 FormWindow& WindowOf(Form& form);
 }  // namespace internal
-
-enum class Kind { TextBox, Label, CommandButton, Frame, Timer };
-
-enum class Event { Load, Click, GotFocus, CharTyped, Timer };
 
 struct FontSetting {
   std::string name;
@@ -89,11 +87,35 @@ using Handler = std::function<void()>;
 using CharHandler = std::function<void(std::int16_t& code)>;
 
 /// Binds one event of one control (or of the window, by its own name) to a
-/// handler. CharTyped takes a CharHandler, every other event a Handler.
+/// handler: a member function of the window, named as &Window::Member, or
+/// any other callable. CharTyped takes a handler of the typed code, every
+/// other event one without arguments.
 struct Binding {
+  /// A member function of the window, called on the form it is bound in.
+  using MemberHandler = std::function<void(Form& form)>;
+  using MemberCharHandler = std::function<void(Form& form, std::int16_t& code)>;
+  using Callable = std::variant<Handler, CharHandler, MemberHandler, MemberCharHandler>;
+
+  Binding(std::string control, Event event, Handler handler)
+      : control(std::move(control)), event(event), handler(std::move(handler)) {}
+  Binding(std::string control, Event event, CharHandler handler)
+      : control(std::move(control)), event(event), handler(std::move(handler)) {}
+  template <std::derived_from<Form> Window>
+  Binding(std::string control, Event event, void (Window::*member)())
+      : control(std::move(control)),
+        event(event),
+        handler(MemberHandler([member](Form& form) { (static_cast<Window&>(form).*member)(); })) {}
+  template <std::derived_from<Form> Window>
+  Binding(std::string control, Event event, void (Window::*member)(std::int16_t& code))
+      : control(std::move(control)),
+        event(event),
+        handler(MemberCharHandler([member](Form& form, std::int16_t& code) {
+          (static_cast<Window&>(form).*member)(code);
+        })) {}
+
   std::string control;
   Event event;
-  std::variant<Handler, CharHandler> handler;
+  Callable handler;
 };
 
 /// A window built from its control table. A program derives its window from
@@ -104,7 +126,7 @@ struct Binding {
 ///   class Hello : public forms::Form {
 ///    public:
 ///     Hello() : Form(kTable) {
-///       Bind({{"Command1", forms::Event::Click, [this] { Command1Click(); }}});
+///       Bind({{"Command1", forms::Event::Click, &Hello::Command1Click}});
 ///     }
 ///    private:
 ///     void Command1Click() { Unload(); }

@@ -11,3 +11,5 @@
 #include "forms/boxes.h"        // MsgBox, InputBox, Beep
 #include "forms/controls.h"     // TextBox, Label, CommandButton, Frame, Timer
 #include "forms/form.h"         // Form, FormTable, ControlRow, Binding
+#include "forms/kinds.h"        // Kind, Event
+#include "forms/text.h"         // character codes, line breaks, twips, limits

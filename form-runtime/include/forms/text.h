@@ -1,7 +1,9 @@
 #pragma once
-// Plain operations on the runtime's texts and units: character codes, line
-// breaks, twips, and the MaxLength rule. Knows nothing of windows.
+// Plain operations on the runtime's texts and units: length and search,
+// character codes, line breaks, twips, the MaxLength rule and the paste
+// limits. Knows nothing of windows.
 
+#include <cstddef>  // std::size_t
 #include <cstdint>  // std::int16_t, std::int64_t
 #include <string>
 #include <string_view>
@@ -10,6 +12,16 @@ namespace forms {
 
 inline constexpr char32_t kCr = U'\r';
 inline constexpr char32_t kLf = U'\n';
+
+/// The number of characters in a text, counted as the programs count: in a
+/// std::int32_t, which a text longer than its largest value fills up to it.
+std::int32_t Len(std::u32string_view text);
+
+/// The place, counted from 0, of the first occurrence of `word` in `text`,
+/// comparing exact character codes; std::u32string_view::npos when there is
+/// none, 0 for an empty word. Many places a step where the processor allows,
+/// at close to memory speed, and linear in text and word whatever they repeat.
+std::size_t Find(std::u32string_view text, std::u32string_view word);
 
 /// The character whose Windows-1252 code is `code` (0 to 255). The five codes
 /// that Windows-1252 leaves open stand for the control characters U+0081,
@@ -35,6 +47,17 @@ bool IsLineBreak(char32_t character);
 /// without inserting it (Backspace, Escape, Ctrl+letters) are left out by the
 /// caller. Wide enough for any text that fits in memory.
 std::int64_t InsertedLength(std::u32string_view text, bool multi_line);
+
+/// The most characters the user may leave in a multi-line text box by
+/// typing, pasting, dropping or an input-method commit. The toolkit's boxes
+/// slow down with their length, so an insertion that would leave more is
+/// refused whole with a beep; the box and the clipboard stay as they were.
+/// Text set by code is not limited and is shown whole.
+inline constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
+
+/// The same most for a single-line text box and for the input box's field,
+/// which lay out and draw their whole line on every repaint.
+inline constexpr std::size_t kSingleLinePasteLimit = 32767;
 
 /// Whether a text box of `length` characters with `selected` of them selected
 /// may take an insertion of `inserted` characters. Insertions never leave more

@@ -1,19 +1,22 @@
 #include "boxes/box_service.h"
 
-#include "qt_boxes.h"
+#include <QtGlobal>
 
 namespace forms::internal {
 namespace {
 
+BoxService* toolkit_service = nullptr;
 BoxService* installed_service = nullptr;
 BoxOwner* current_owner = nullptr;
 
 BoxService& ToolkitBoxes() {
-  static QtBoxes boxes;
-  return boxes;
+  if (toolkit_service == nullptr) qFatal("Modal boxes need a forms::Application.");
+  return *toolkit_service;
 }
 
 }  // namespace
+
+void SetToolkitBoxService(BoxService* service) { toolkit_service = service; }
 
 BoxService& CurrentBoxService() {
   return installed_service != nullptr ? *installed_service : ToolkitBoxes();

@@ -1,7 +1,8 @@
 #pragma once
 // How the runtime opens its modal boxes and sounds the beep: through one
-// small interface, whose toolkit implementation shows Qt's boxes and which a
-// test may replace for a scope. Also which window a box belongs to.
+// small interface, whose toolkit implementation the application installs
+// and which a test may replace for a scope. Also which window a box belongs
+// to.
 
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ class BoxService {
                                   QWidget* parent) = 0;
   virtual void Beep() = 0;
 };
+
+/// Installs the toolkit's boxes, which show when no scope replaces them;
+/// null removes them.
+void SetToolkitBoxService(BoxService* service);
 
 /// The service boxes go through now: the innermost one installed, or the
 /// toolkit's.

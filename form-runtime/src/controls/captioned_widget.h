@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/form.h"  // Kind
+#include "forms/kinds.h"
 
 class QWidget;
 

@@ -40,7 +40,7 @@ QString Shortcut(QKeySequence::StandardKey key) {
 
 }  // namespace
 
-LinePaste::LinePaste(QLineEdit* box, std::function<BoxFill()> fill)
+LinePaste::LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill)
     : box_(box), fill_(std::move(fill)) {}
 
 bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deliver) {
@@ -188,15 +188,15 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
   }
 }
 
-BoxFill LinePaste::DropFill(const QDropEvent& event) const {
+TextBoxFill LinePaste::DropFill(const QDropEvent& event) const {
   // Text dropped from elsewhere replaces nothing; text moved inside the box
   // leaves its old place first.
-  BoxFill fill = fill_();
+  TextBoxFill fill = fill_();
   if (event.source() != box_ || event.dropAction() != Qt::MoveAction) fill.selected = 0;
   return fill;
 }
 
-LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill)
+LinePasteFilter::LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill)
     : QObject(box), fill_(fill), paste_(box, std::move(fill)) {
   box->installEventFilter(this);
 }

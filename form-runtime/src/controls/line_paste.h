@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "text/insertion_check.h"
+#include "controls/refused_insertion.h"
 
 class QContextMenuEvent;
 class QDropEvent;
@@ -26,7 +26,7 @@ namespace forms::internal {
 class LinePaste {
  public:
   /// `fill` tells the check the box's counts at the moment of a paste.
-  LinePaste(QLineEdit* box, std::function<BoxFill()> fill);
+  LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill);
 
   /// Takes the event if it pastes or drags; `deliver` hands the toolkit a
   /// drag moving over the box, and a drop that may go in, its lines joined.
@@ -39,10 +39,10 @@ class LinePaste {
   void Paste(QClipboard::Mode mode);
   void ShowContextMenu(const QContextMenuEvent& event);
   void Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver);
-  BoxFill DropFill(const QDropEvent& event) const;
+  TextBoxFill DropFill(const QDropEvent& event) const;
 
   QLineEdit* box_;
-  std::function<BoxFill()> fill_;
+  std::function<TextBoxFill()> fill_;
   std::optional<std::u32string> dragged_;  // The text of a drag over the box, joined.
 };
 
@@ -51,13 +51,13 @@ class LinePaste {
 /// check, which the key path does for a text box.
 class LinePasteFilter : public QObject {
  public:
-  LinePasteFilter(QLineEdit* box, std::function<BoxFill()> fill);
+  LinePasteFilter(QLineEdit* box, std::function<TextBoxFill()> fill);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<BoxFill()> fill_;
+  std::function<TextBoxFill()> fill_;
   LinePaste paste_;
 };
 

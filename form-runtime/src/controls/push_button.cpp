@@ -1,10 +1,8 @@
 #include "controls/push_button.h"
 
-#include "window/focus_tracker.h"
-
 namespace forms::internal {
 
-PushButton::PushButton(QWidget* parent, FocusTracker& focus) : QPushButton(parent), focus_(focus) {}
+PushButton::PushButton(QWidget* parent, FocusWatch& focus) : QPushButton(parent), focus_(focus) {}
 
 void PushButton::focusInEvent(QFocusEvent* event) {
   QPushButton::focusInEvent(event);

@@ -1,23 +1,23 @@
 #pragma once
-// The toolkit button behind a command button; it tells its window's focus
-// tracker when it takes and loses the focus.
+// The toolkit button behind a command button; it tells its window when it
+// takes and loses the focus.
 
 #include <QPushButton>
 
-namespace forms::internal {
+#include "controls/focus_watch.h"
 
-class FocusTracker;
+namespace forms::internal {
 
 class PushButton : public QPushButton {
  public:
-  PushButton(QWidget* parent, FocusTracker& focus);
+  PushButton(QWidget* parent, FocusWatch& focus);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  FocusTracker& focus_;
+  FocusWatch& focus_;
 };
 
 }  // namespace forms::internal

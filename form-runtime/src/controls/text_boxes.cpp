@@ -14,19 +14,15 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/accessible_text_box.h"
 #include "controls/drag_answer.h"
 #include "controls/memo_layout.h"
 #include "forms/text.h"
 #include "text/qt_text.h"
-#include "window/focus_tracker.h"
 
 namespace forms::internal {
 
 TextEditor::TextEditor(bool multi_line, int max_length)
-    : multi_line_(multi_line), max_length_(max_length) {
-  UseAccessibleTextBoxes();
-}
+    : multi_line_(multi_line), max_length_(max_length) {}
 
 TextEditor::~TextEditor() {
   // The toolkit would drop the interface only once the widget is gone, and
@@ -69,17 +65,17 @@ void TextEditor::SetSelLength(int length) {
   SetRawSelection(EditorPosition(start), EditorPosition(end));
 }
 
-BoxFill TextEditor::Fill() const {
+TextBoxFill TextEditor::Fill() const {
   return {.length = Length(),
           .selected = SelLength(),
           .multi_line = multi_line_,
           .max_length = max_length_};
 }
 
-BoxFill TextEditor::DropFill(bool moved_within) const {
+TextBoxFill TextEditor::DropFill(bool moved_within) const {
   // Text dropped from elsewhere lands at the drop point and replaces nothing;
   // text moved inside the box leaves its old place first.
-  BoxFill fill = Fill();
+  TextBoxFill fill = Fill();
   if (!moved_within) fill.selected = 0;
   return fill;
 }
@@ -99,7 +95,7 @@ bool TextEditor::EditFromOutside(int from, int to, const QString& text) {
   to = std::clamp(to, from, units);
   std::u32string inserted = FromQString(text);
   if (!multi_line_) inserted = JoinedLines(inserted);
-  BoxFill fill = Fill();
+  TextBoxFill fill = Fill();
   fill.selected = text_.Characters(from, to);
   if (!MayInsert(fill, inserted)) return false;
   if (from == to && inserted.empty()) return true;
@@ -168,7 +164,7 @@ class CaretWithFocusStyle : public QProxyStyle {
 
 }  // namespace
 
-LineBox::LineBox(QWidget* parent, int max_length, FocusTracker& focus)
+LineBox::LineBox(QWidget* parent, int max_length, FocusWatch& focus)
     : QLineEdit(parent),
       TextEditor(false, max_length),
       focus_(focus),
@@ -259,7 +255,7 @@ void LineBox::SetRawSelection(int anchor, int position) {
   }
 }
 
-MemoBox::MemoBox(QWidget* parent, int max_length, FocusTracker& focus)
+MemoBox::MemoBox(QWidget* parent, int max_length, FocusWatch& focus)
     : QPlainTextEdit(parent), TextEditor(true, max_length), focus_(focus) {
   auto* text = new QTextDocument(this);
   text->setDocumentLayout(new MemoLayout(text, viewport()));

@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit boxes behind the runtime's text boxes, single- and multi-line.
 // They keep the text and the selection in the runtime's counts; which box
-// holds the focus is the window's focus tracker's to decide, and what may go
+// holds the focus is the window's to decide, and what may go
 // in is the insertion check's.
 
 #include <QLineEdit>
@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "controls/focus_watch.h"
 #include "controls/line_paste.h"
-#include "text/insertion_check.h"
+#include "controls/refused_insertion.h"
 #include "text/qt_text.h"
 #include "text/runtime_text.h"
 
-namespace forms::internal {
+class QAccessibleInterface;
 
-class AccessibleTextBox;
-class FocusTracker;
+namespace forms::internal {
 
 /// What both kinds of text box share: the text and the selection in the
 /// runtime's terms. The widget holds the selection at all times, so that
@@ -42,7 +42,7 @@ class TextEditor {
   /// The box's length in the runtime's counts.
   int Length() const { return text_.Length(Units()); }
   /// The box's counts for the insertion check.
-  BoxFill Fill() const;
+  TextBoxFill Fill() const;
   /// Whether a drop of `dropped` may go in; a drop replaces no selection
   /// unless it moves text inside the box. Beeps when it is refused.
   bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
@@ -74,7 +74,7 @@ class TextEditor {
   /// at all, with a beep; false then.
   bool EditFromOutside(int from, int to, const QString& text);
   /// The interface that serves the box, so that it goes with the box.
-  void SetAccessible(AccessibleTextBox* accessible) { accessible_ = accessible; }
+  void SetAccessible(QAccessibleInterface* accessible) { accessible_ = accessible; }
 
  protected:
   /// Draws the selection highlighted, or as plain text; the selection itself
@@ -89,20 +89,20 @@ class TextEditor {
   RuntimeText text_;  // Kept up to date by the box on every change.
 
  private:
-  BoxFill DropFill(bool moved_within) const;
+  TextBoxFill DropFill(bool moved_within) const;
   int EditorPosition(int position) const { return text_.Unit(position, Units()); }
   int RuntimePosition(int editor_position) const { return text_.Characters(0, editor_position); }
 
   bool multi_line_;
   int max_length_;
   bool holds_focus_ = false;
-  AccessibleTextBox* accessible_ = nullptr;
+  QAccessibleInterface* accessible_ = nullptr;
 };
 
 /// A single-line text box.
 class LineBox : public QLineEdit, public TextEditor {
  public:
-  LineBox(QWidget* parent, int max_length, FocusTracker& focus);
+  LineBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
   bool ReadOnly() const override { return isReadOnly(); }
   int Units() const override { return static_cast<int>(text().size()); }
@@ -123,7 +123,7 @@ class LineBox : public QLineEdit, public TextEditor {
  private:
   void CountChange(const QString& text);
 
-  FocusTracker& focus_;
+  FocusWatch& focus_;
   LinePaste paste_;
   QString counted_;  // The toolkit text as last taken into the runtime's.
 };
@@ -132,7 +132,7 @@ class LineBox : public QLineEdit, public TextEditor {
 /// break, Tab moves the focus.
 class MemoBox : public QPlainTextEdit, public TextEditor {
  public:
-  MemoBox(QWidget* parent, int max_length, FocusTracker& focus);
+  MemoBox(QWidget* parent, int max_length, FocusWatch& focus);
   QWidget* Widget() override { return this; }
   bool ReadOnly() const override { return isReadOnly(); }
   int Units() const override { return document()->characterCount() - 1; }
@@ -161,7 +161,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   void CountChange(int from, int removed, int added);
   bool MovedWithin(const QDropEvent& event) const;
 
-  FocusTracker& focus_;
+  FocusWatch& focus_;
   bool building_menu_ = false;             // While the toolkit builds the context menu.
   std::optional<std::u32string> dragged_;  // The text of a drag over the box.
   bool dropping_ = false;                  // While the toolkit takes a drop that was checked.

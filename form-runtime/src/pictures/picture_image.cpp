@@ -1,4 +1,4 @@
-#include "picture_image.h"
+#include "pictures/picture_image.h"
 
 #include <QPixmap>
 #include <algorithm>

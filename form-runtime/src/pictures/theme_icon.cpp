@@ -1,4 +1,4 @@
-#include "theme_icon.h"
+#include "pictures/theme_icon.h"
 
 #include <dirent.h>    // opendir, readdir
 #include <fcntl.h>     // open

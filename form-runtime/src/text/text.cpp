@@ -1,7 +1,9 @@
 #include "forms/text.h"
 
+#include <algorithm>  // std::min
 #include <array>
 #include <cmath>  // std::lround
+#include <limits>
 
 namespace forms {
 namespace {
@@ -61,6 +63,11 @@ std::int16_t Windows1252Code(char32_t character) {
     if (kWindows1252High[i] == character) return static_cast<std::int16_t>(0x80 + i);
   }
   return 63;
+}
+
+std::int32_t Len(std::u32string_view text) {
+  constexpr std::size_t kMost = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min(text.size(), kMost));
 }
 
 int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }

@@ -3,12 +3,12 @@
 #include <cstdint>  // std::int16_t
 
 #include "forms/text.h"
-#include "window/form_window.h"
+#include "window/key_target.h"
 
 namespace forms::internal {
 namespace {
 
-void RaiseForCode(FormWindow& window, const std::string& control, std::int16_t& code) {
+void RaiseForCode(KeyTarget& window, const std::string& control, std::int16_t& code) {
   const std::string& form = window.FormName();
   if (control == form) {
     window.RaiseCharTyped(form, code);
@@ -21,7 +21,7 @@ void RaiseForCode(FormWindow& window, const std::string& control, std::int16_t& 
 
 }  // namespace
 
-std::u32string RaiseCharTyped(FormWindow& window, const std::string& control,
+std::u32string RaiseCharTyped(KeyTarget& window, const std::string& control,
                               std::u32string_view typed) {
   std::u32string kept;
   for (char32_t character : typed) {

@@ -9,12 +9,12 @@
 
 namespace forms::internal {
 
-class FormWindow;
+class KeyTarget;
 
 /// Raises CharTyped for each character typed at `control` (or at the window,
 /// by the form's name); returns the characters that go on, a changed code as
 /// its character.
-std::u32string RaiseCharTyped(FormWindow& window, const std::string& control,
+std::u32string RaiseCharTyped(KeyTarget& window, const std::string& control,
                               std::u32string_view typed);
 
 }  // namespace forms::internal

@@ -9,13 +9,15 @@
 #include <map>
 #include <string>
 
+#include "controls/focus_watch.h"
+
 class QWidget;
 
 namespace forms::internal {
 
 class TextEditor;
 
-class FocusTracker {
+class FocusTracker : public FocusWatch {
  public:
   /// `on_entry` runs on every focus entry, with the control's name.
   explicit FocusTracker(std::function<void(const std::string& control)> on_entry);
@@ -23,10 +25,9 @@ class FocusTracker {
   /// Tracks a control; `editor` is its text box, or null for a button.
   void Add(QWidget* control, const std::string& name, TextEditor* editor);
 
-  /// From the control's focus-out handling, before the toolkit's own.
-  void Leaving(QWidget* control);
-  /// From the control's focus-in handling, after the toolkit's own.
-  void Arrived(QWidget* control);
+  // FocusWatch.
+  void Leaving(QWidget* control) override;
+  void Arrived(QWidget* control) override;
 
  private:
   struct Tracked {

@@ -1,6 +1,7 @@
 #include "forms/form.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "boxes/box_service.h"
 #include "window/form_window.h"
@@ -22,6 +23,23 @@ bool EventFits(Kind kind, Event event) {
       return false;
   }
   return false;
+}
+
+// The handler as the form keeps it: a member function of the window runs on
+// this form.
+std::variant<Handler, CharHandler> HandlerOn(Form& form, Binding::Callable handler) {
+  return std::visit(
+      [&form](auto&& call) -> std::variant<Handler, CharHandler> {
+        using Call = std::decay_t<decltype(call)>;
+        if constexpr (std::is_same_v<Call, Binding::MemberHandler>) {
+          return Handler([&form, call] { call(form); });
+        } else if constexpr (std::is_same_v<Call, Binding::MemberCharHandler>) {
+          return CharHandler([&form, call](std::int16_t& code) { call(form, code); });
+        } else {
+          return std::move(call);
+        }
+      },
+      std::move(handler));
 }
 
 }  // namespace
@@ -62,7 +80,8 @@ void Form::Discard() {
 
 void Form::Bind(std::vector<Binding> bindings) {
   for (Binding& binding : bindings) {
-    const bool char_handler = std::holds_alternative<CharHandler>(binding.handler);
+    std::variant<Handler, CharHandler> handler = HandlerOn(*this, std::move(binding.handler));
+    const bool char_handler = std::holds_alternative<CharHandler>(handler);
     if (char_handler != (binding.event == Event::CharTyped)) {
       throw std::logic_error("CharTyped takes a CharHandler, other events a Handler: " +
                              binding.control);
@@ -78,7 +97,7 @@ void Form::Bind(std::vector<Binding> bindings) {
         throw std::logic_error("control " + binding.control + " has no such event");
       }
     }
-    handlers_[{binding.control, binding.event}] = std::move(binding.handler);
+    handlers_[{binding.control, binding.event}] = std::move(handler);
   }
 }
 

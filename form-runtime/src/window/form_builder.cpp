@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "controls/accessible_text_box.h"
 #include "controls/captioned_widget.h"
 #include "controls/push_button.h"
 #include "controls/text_boxes.h"
@@ -71,6 +72,8 @@ BuiltControl FormBuilder::BuildControl(const ControlRow& row) {
   control.tab_index = row.tab_index;
   switch (row.kind) {
     case Kind::TextBox: {
+      // Before the toolkit first asks a box for its interface.
+      UseAccessibleTextBoxes();
       TextEditor* editor = nullptr;
       if (row.multi_line) {
         editor = new MemoBox(window_, row.max_length, focus_);

@@ -95,7 +95,7 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
           if (window != nullptr) window->form_.Raise(control, Event::GotFocus);
         });
       }),
-      keys_(*this) {
+      keys_(*this, *this) {
   const QRect client(TwipsToPixels(table.left), TwipsToPixels(table.top),
                      TwipsToPixels(table.width), TwipsToPixels(table.height));
   if (table.start_up_position == StartUpPosition::Manual) {

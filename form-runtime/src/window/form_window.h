@@ -14,10 +14,11 @@
 #include "window/focus_tracker.h"
 #include "window/form_builder.h"
 #include "window/key_input.h"
+#include "window/key_target.h"
 
 namespace forms::internal {
 
-class FormWindow : public QWidget, public BoxOwner {
+class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
  public:
   FormWindow(Form& form, const FormTable& table);
   ~FormWindow() override;
@@ -41,16 +42,17 @@ class FormWindow : public QWidget, public BoxOwner {
   void Open();
   void StopTimers();
 
-  // The form as the focus tracker and the key path see it.
-  const std::string& FormName() const;
-  bool FormLoaded() const;
-  bool KeyPreview() const;
   /// Whether the form binds a handler to the event of the control (or of the
   /// window, by the form's name).
   bool HasHandler(const std::string& control, Event event) const;
   void Raise(const std::string& control, Event event);
-  void RaiseCharTyped(const std::string& control, std::int16_t& code);
-  bool BoxIsOpen() const { return open_boxes_ > 0; }
+
+  // KeyTarget.
+  const std::string& FormName() const override;
+  bool FormLoaded() const override;
+  bool KeyPreview() const override;
+  void RaiseCharTyped(const std::string& control, std::int16_t& code) override;
+  bool BoxIsOpen() const override { return open_boxes_ > 0; }
 
   // BoxOwner.
   QWidget* BoxParent() override { return this; }

@@ -3,20 +3,20 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "controls/refused_insertion.h"
 #include "controls/text_boxes.h"
 #include "platform/own_events.h"
 #include "platform/x11.h"
-#include "text/insertion_check.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 #include "window/char_typed.h"
-#include "window/form_window.h"
+#include "window/key_target.h"
 #include "window/turns.h"
 
 namespace forms::internal {
 
-KeyInput::KeyInput(FormWindow& window) : window_(window) {
-  watched_[&window] = {window.FormName(), nullptr};
+KeyInput::KeyInput(QWidget& window, KeyTarget& target) : window_(window), target_(target) {
+  watched_[&window] = {target.FormName(), nullptr};
   window.installEventFilter(this);
 }
 
@@ -53,7 +53,7 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
   // box. Input that comes while a handler runs (typed before its box
   // opened) or behind held input waits for its turn; the GotFocus that
   // earlier input caused runs before it.
-  if (window_.BoxIsOpen()) return true;
+  if (target_.BoxIsOpen()) return true;
   Turns& turns = Turns::Get();
   if (!turns.Delivering(event)) {
     if (turns.HandlerRuns() || turns.HoldsInput()) {
@@ -86,7 +86,7 @@ bool KeyInput::eventFilter(QObject* object, QEvent* event) {
 }
 
 bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event) {
-  if (window_.BoxIsOpen()) return true;
+  if (target_.BoxIsOpen()) return true;
   const std::u32string text = FromQString(event->text());
   // Under Ctrl, Alt or Super a key types a control character or nothing, yet
   // the toolkit's boxes would insert the key's own text past CharTyped and
@@ -103,7 +103,7 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
     return true;
   }
   KeyReleaseWatch release(*event);
-  const std::u32string kept = RaiseCharTyped(window_, watched.name, *typed);
+  const std::u32string kept = RaiseCharTyped(target_, watched.name, *typed);
   if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), InsertedByKeys(kept))) {
     return true;
   }
@@ -128,10 +128,10 @@ bool KeyInput::FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* e
 
 bool KeyInput::FilterInputMethod(QWidget* receiver, const Watched& watched,
                                  QInputMethodEvent* event) {
-  if (window_.BoxIsOpen()) return true;
+  if (target_.BoxIsOpen()) return true;
   if (event->commitString().isEmpty()) return false;
   const std::u32string typed = FromQString(event->commitString());
-  std::u32string kept = RaiseCharTyped(window_, watched.name, typed);
+  std::u32string kept = RaiseCharTyped(target_, watched.name, typed);
   if (watched.editor != nullptr && !MayInsert(watched.editor->Fill(), kept)) {
     kept.clear();
   }

@@ -14,13 +14,13 @@ class QWidget;
 
 namespace forms::internal {
 
-class FormWindow;
+class KeyTarget;
 class TextEditor;
 
 class KeyInput : public QObject {
  public:
-  /// Watches the window itself.
-  explicit KeyInput(FormWindow& window);
+  /// Watches the window itself; `target` is the window as the key path sees it.
+  KeyInput(QWidget& window, KeyTarget& target);
 
   /// Watches a control; `editor` is its text box, or null for a button.
   void Add(QWidget* control, const std::string& name, TextEditor* editor);
@@ -37,7 +37,8 @@ class KeyInput : public QObject {
   bool FilterKey(QWidget* receiver, const Watched& watched, QKeyEvent* event);
   bool FilterInputMethod(QWidget* receiver, const Watched& watched, QInputMethodEvent* event);
 
-  FormWindow& window_;
+  QWidget& window_;
+  KeyTarget& target_;
   std::map<const QObject*, Watched> watched_;
 };
 

@@ -57,6 +57,23 @@ void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds =
 /// Whether a WhenModalBoxShows is still waiting for its box or acting on it.
 bool ModalBoxAnswerPending();
 
+/// How a drop target answered a drag: the action it took the drag moving
+/// over it for (Qt::IgnoreAction: refused), and, if it was then dropped,
+/// whether it took the drop and with which action.
+struct DropAnswer {
+  Qt::DropAction to_move = Qt::IgnoreAction;
+  bool dropped = false;
+  Qt::DropAction drop_action = Qt::IgnoreAction;
+};
+
+/// Drags `text` onto `target` and drops it at `at`, as the toolkit does for
+/// a drag of the mouse: the drag enters and moves to `at`, offering
+/// `actions` with `modifiers` held, and is dropped there with the action the
+/// target answered the move with, unless the target refused it.
+DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text,
+                       Qt::DropActions actions = Qt::CopyAction,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 /// Converts for QCOMPARE and test messages.
 QString ToQString(std::u32string_view text);
 std::u32string FromQString(const QString& text);

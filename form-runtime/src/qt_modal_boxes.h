@@ -5,7 +5,7 @@
 
 namespace forms::internal {
 
-class QtBoxes : public BoxService {
+class QtModalBoxes : public BoxService {
  public:
   void ShowMessage(const MessageRequest& request, QWidget* parent) override;
   std::u32string AskInput(std::u32string_view prompt, std::u32string_view title,

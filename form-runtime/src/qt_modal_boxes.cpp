@@ -1,4 +1,4 @@
-#include "qt_boxes.h"
+#include "qt_modal_boxes.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -80,7 +80,7 @@ QMessageBox::Icon IconOfStyle(int style) {
 
 }  // namespace
 
-void QtBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
+void QtModalBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
   QMessageBox box(parent);
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(DisplayLines(request.text)));
@@ -93,8 +93,8 @@ void QtBoxes::ShowMessage(const MessageRequest& request, QWidget* parent) {
   box.exec();
 }
 
-std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view title,
-                                 QWidget* parent) {
+std::u32string QtModalBoxes::AskInput(std::u32string_view prompt, std::u32string_view title,
+                                      QWidget* parent) {
   UseAccessibleInputFields();
   QInputDialog box(parent);
   box.setInputMode(QInputDialog::TextInput);
@@ -107,14 +107,14 @@ std::u32string QtBoxes::AskInput(std::u32string_view prompt, std::u32string_view
     // The field takes as much as a single-line text box, and refuses more
     // the same way.
     new LinePasteFilter(field, [field] {
-      return BoxFill{.length = RuntimeLength(field->text()),
-                     .selected = RuntimeLength(field->selectedText())};
+      return TextBoxFill{.length = RuntimeLength(field->text()),
+                         .selected = RuntimeLength(field->selectedText())};
     });
   }
   if (box.exec() != QDialog::Accepted) return {};
   return FromQString(box.textValue());
 }
 
-void QtBoxes::Beep() { QApplication::beep(); }
+void QtModalBoxes::Beep() { QApplication::beep(); }
 
 }  // namespace forms::internal
