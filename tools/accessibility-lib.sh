@@ -35,7 +35,10 @@ import orca.debug
 if orca.debug.debugFile is not None:
     orca.debug.debugFile.reconfigure(line_buffering=True)
 PY
-  orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" >"$reader_home/orca.log" 2>&1 &
+  # Orca speaks its own words, roles and messages, in the locale's language;
+  # the tests read them in English, whatever the locale they run in.
+  LC_ALL=C.UTF-8 orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" \
+    >"$reader_home/orca.log" 2>&1 &
   orca_pid=$!
   speech_mark=0
   expect_spoken "that it runs" "Screen reader on."
