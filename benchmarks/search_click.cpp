@@ -22,6 +22,7 @@
 #include <string>
 
 #include "forms/boxes.h"
+#include "forms/text.h"  // forms::kPasteLimit
 #include "text_search.h"
 #include "x_session.h"
 

@@ -35,14 +35,28 @@ import orca.debug
 if orca.debug.debugFile is not None:
     orca.debug.debugFile.reconfigure(line_buffering=True)
 PY
-  # Orca speaks its own words, roles and messages, in the locale's language;
-  # the tests read them in English, whatever the locale they run in.
-  LC_ALL=C.UTF-8 orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" \
-    >"$reader_home/orca.log" 2>&1 &
-  orca_pid=$!
   speech_mark=0
+  # Orca ends at once while another Orca of the same user runs, as another
+  # suite's may on a shared machine; it is started again once that one has
+  # gone, for up to 90 seconds.
+  local deadline=$((SECONDS + 90))
+  while :; do
+    # Orca speaks its own words, roles and messages in the locale's
+    # language; the tests read them in English, whatever the locale.
+    LC_ALL=C.UTF-8 orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" \
+      >"$reader_home/orca.log" 2>&1 &
+    orca_pid=$!
+    wait_for "Orca to start or refuse" orca_started_or_ended
+    spoken_in_order "Screen reader on." >/dev/null 2>&1 && break
+    ((SECONDS < deadline)) || fail "Orca did not start: $(cat "$reader_home/orca.log")"
+    while pgrep -u "$(id -u)" -x orca >/dev/null && ((SECONDS < deadline)); do sleep 0.2; done
+  done
   expect_spoken "that it runs" "Screen reader on."
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+orca_started_or_ended() {
+  spoken_in_order "Screen reader on." || ! kill -0 "$orca_pid" 2>/dev/null
 }
 
 # Orca may hang on its way out once speech is gone; nothing it leaves

@@ -1,6 +1,7 @@
 """What the AT-SPI clients of the tests share: finding a program's windows
 and boxes as a screen reader does, and reading their parts."""
 
+import os
 import sys
 import time
 
@@ -36,13 +37,17 @@ def focused_names(accessibles):
 def find_top_level(program, role, name, seconds=10):
     """The program's showing top-level object of that role and name (any
     name for None), polled for, since the program registers and builds its
-    tree in its own time."""
+    tree in its own time. With PROGRAM_PID set, only the program of that
+    process counts, for a test that runs it twice."""
     deadline = time.monotonic() + seconds
+    pid = os.environ.get("PROGRAM_PID")
     while True:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             application = desktop.getChildAtIndex(i)
             if application is None or application.name != program:
+                continue
+            if pid is not None and application.get_process_id() != int(pid):
                 continue
             for top in showing_children(application):
                 if top.getRoleName() == role and name in (None, top.name):

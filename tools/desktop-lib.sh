@@ -44,7 +44,8 @@ desktop_failure() {
 }
 
 # start_x_server LOG_DIR: starts Xvfb on a free display, retrying as
-# desktop_attempts says, and leaves its display in $x_display and its pid in
+# desktop_attempts says, with a screen of DESKTOP_SCREEN (WIDTHxHEIGHT,
+# 1280x1024 by default), and leaves its display in $x_display and its pid in
 # $x_server_pid; the server's log goes to LOG_DIR/xvfb.log. The server does
 # not reset when its last client goes: a reset refuses every connection
 # while it lasts, and a client that starts then, such as the window manager
@@ -53,7 +54,7 @@ start_x_server() {
   local dir=$1 attempt
   for ((attempt = 1; attempt <= desktop_attempts; attempt++)); do
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
       3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     x_server_pid=$!
     if poll $((20 * attempt)) test -s "$dir/display"; then
@@ -262,22 +263,33 @@ how_program_ended() {
 }
 
 # check_no_display PROGRAM TITLE: started with DISPLAY unset, naming no
-# running server, or malformed, the program says so in German on stderr,
-# under its application title, and ends with status 1.
+# running server, or malformed, and with WAYLAND_DISPLAY naming no
+# compositor, alone or beside such a DISPLAY, the program says so in German
+# on stderr, under its application title, and ends with status 1.
 check_no_display() {
-  local program=$1 title=$2 display expected message status
-  for display in "" ":99999" "bogus"; do
-    status=0
-    if [[ -z $display ]]; then
-      expected="$title: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist."
-      message=$(env -u DISPLAY timeout 30 "$program" 2>&1 >/dev/null) || status=$?
-    else
+  local program=$1 title=$2 runtime_dir case display compositor expected message status
+  runtime_dir=$(mktemp -d)
+  # Each case is DISPLAY|WAYLAND_DISPLAY, empty for unset.
+  for case in "|" ":99999|" "bogus|" "|wayland-77" ":99999|wayland-77"; do
+    IFS='|' read -r display compositor <<<"$case"
+    if [[ -n $compositor && -n $display ]]; then
+      printf -v expected '%s: Weder die Anzeige „%s“ noch die Wayland-Anzeige „%s“ konnte geöffnet werden.' \
+        "$title" "$display" "$compositor"
+    elif [[ -n $compositor ]]; then
+      printf -v expected '%s: Die Wayland-Anzeige „%s“ konnte nicht geöffnet werden.' "$title" "$compositor"
+    elif [[ -n $display ]]; then
       printf -v expected '%s: Die Anzeige „%s“ konnte nicht geöffnet werden.' "$title" "$display"
-      message=$(DISPLAY=$display timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    else
+      expected="$title: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist."
     fi
-    [[ $status == 1 ]] || fail "DISPLAY '$display' gave status $status, not 1: $message"
-    [[ $message == "$expected" ]] || fail "DISPLAY '$display' gave '$message', not '$expected'"
+    status=0
+    message=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime_dir" \
+      ${display:+DISPLAY=$display} ${compositor:+WAYLAND_DISPLAY=$compositor} \
+      timeout 30 "$program" 2>&1 >/dev/null) || status=$?
+    [[ $status == 1 ]] || fail "DISPLAY '$display', WAYLAND_DISPLAY '$compositor' gave status $status, not 1: $message"
+    [[ $message == "$expected" ]] || fail "DISPLAY '$display', WAYLAND_DISPLAY '$compositor' gave '$message', not '$expected'"
   done
+  rmdir "$runtime_dir"
 }
 
 # check_server_loss PROGRAM TITLE: with its window open, the program ends by

@@ -1,8 +1,10 @@
 #include "forms/application.h"
 
-#include <fcntl.h>     // O_CLOEXEC, O_NONBLOCK
-#include <langinfo.h>  // nl_langinfo
-#include <unistd.h>    // pipe2, read, write
+#include <fcntl.h>       // O_CLOEXEC, O_NONBLOCK
+#include <langinfo.h>    // nl_langinfo
+#include <sys/socket.h>  // socket, connect
+#include <sys/un.h>      // sockaddr_un
+#include <unistd.h>      // close, pipe2, read, write
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "boxes/box_service.h"
 #include "forms/form.h"
@@ -106,19 +110,31 @@ bool KeepsIgnoring(const EndingSignal& signal) {
   return signal.number != SIGTERM && signal.previous.sa_handler == SIG_IGN;
 }
 
-// Whether Qt will open its window on an X server and on nothing else: no
-// other platform asked for, by -platform, QT_QPA_PLATFORM or a Wayland
-// session.
-bool UsesOnlyX11(int argc, char** argv) {
+// The platforms Qt will try, in order, each without its options: those
+// named by -platform or QT_QPA_PLATFORM, else Qt's own choice among Wayland
+// and X11.
+std::vector<std::string> PlatformsTried(int argc, char** argv) {
+  std::string chosen;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-      return i + 1 < argc && std::strcmp(argv[i + 1], "xcb") == 0;
+      chosen = i + 1 < argc ? argv[i + 1] : "";
+      break;
     }
   }
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty()) return platform == "xcb" || platform.startsWith("xcb:");
-  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+  if (chosen.empty()) chosen = qgetenv("QT_QPA_PLATFORM").toStdString();
+  if (chosen.empty()) return {"wayland", "xcb"};
+  std::vector<std::string> platforms;
+  std::size_t start = 0;
+  while (start <= chosen.size()) {
+    const std::size_t end = std::min(chosen.find(';', start), chosen.size());
+    const std::string entry = chosen.substr(start, end - start);
+    platforms.push_back(entry.substr(0, entry.find(':')));
+    start = end + 1;
+  }
+  return platforms;
 }
+
+bool IsWayland(const std::string& platform) { return platform.starts_with("wayland"); }
 
 // The X display the program would open: -display from the command line, as
 // Qt reads it, else DISPLAY; null when neither names one.
@@ -132,16 +148,70 @@ const char* DisplayName(int argc, char** argv) {
   return name != nullptr && *name != '\0' ? name : nullptr;
 }
 
+// The Wayland display a client connects to: WAYLAND_DISPLAY, else
+// "wayland-0".
+std::string WaylandDisplayName() {
+  const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+  return name.isEmpty() ? "wayland-0" : name.toStdString();
+}
+
+// Whether a Wayland compositor answers at its socket, found as a client
+// finds it: WAYLAND_SOCKET hands over one connected already.
+bool WaylandDisplayAnswers() {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return true;
+  std::string path = WaylandDisplayName();
+  if (!path.starts_with('/')) {
+    const QByteArray runtime_dir = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime_dir.isEmpty()) return false;
+    path = runtime_dir.toStdString() + "/" + path;
+  }
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool answers =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(socket);
+  return answers;
+}
+
 // Without a display Qt would abort with an English hint at reinstalling, so
-// the program says in German what is wrong and ends with status 1.
+// the program says in German what is wrong and ends with status 1. Only X11
+// and Wayland are looked at; Qt's other platforms need no display server.
 void EndUnlessDisplayOpens(int argc, char** argv) {
-  if (!UsesOnlyX11(argc, argv)) return;
-  const char* name = DisplayName(argc, argv);
-  if (internal::X11DisplayOpens(name)) return;
+  const std::vector<std::string> platforms = PlatformsTried(argc, argv);
+  bool tries_x11 = false;
+  bool tries_wayland = false;
+  for (const std::string& platform : platforms) {
+    if (platform == "xcb") {
+      tries_x11 = true;
+    } else if (IsWayland(platform)) {
+      tries_wayland = true;
+    } else {
+      return;
+    }
+  }
+  const char* x11_name = DisplayName(argc, argv);
+  if (tries_x11 && internal::X11DisplayOpens(x11_name)) return;
+  if (tries_wayland && WaylandDisplayAnswers()) return;
+  // Wayland is named where it was chosen or where its display is set.
+  const bool names_wayland =
+      tries_wayland && (!tries_x11 || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+  const std::string wayland_name = WaylandDisplayName();
   const QByteArray title = internal::ToQString(internal::ApplicationTitle()).toUtf8();
-  if (name != nullptr) {
+  if (names_wayland && tries_x11 && x11_name != nullptr) {
+    std::fprintf(stderr,
+                 "%s: Weder die Anzeige „%s“ noch die Wayland-Anzeige „%s“ konnte geöffnet "
+                 "werden.\n",
+                 title.constData(), x11_name, wayland_name.c_str());
+  } else if (names_wayland) {
+    std::fprintf(stderr, "%s: Die Wayland-Anzeige „%s“ konnte nicht geöffnet werden.\n",
+                 title.constData(), wayland_name.c_str());
+  } else if (x11_name != nullptr) {
     std::fprintf(stderr, "%s: Die Anzeige „%s“ konnte nicht geöffnet werden.\n", title.constData(),
-                 name);
+                 x11_name);
   } else {
     std::fprintf(stderr,
                  "%s: Es konnte keine Anzeige geöffnet werden, da DISPLAY nicht gesetzt ist.\n",

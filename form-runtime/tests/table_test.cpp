@@ -36,6 +36,33 @@ class TableTest : public forms::testing::FormTest {
     QCOMPARE(W("Command2")->geometry(), QRect(240, 240, 80, 33));
   }
 
+  // The offscreen screen is 800 x 800 pixels, and it puts a frame of 2
+  // pixels around each window: the frame comes onto the screen.
+  void storedPlaceOffTheScreenMovesOntoIt_data() {
+    QTest::addColumn<QRect>("stored");  // In twips.
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("fits") << QRect(1500, 1200, 6000, 4500) << QPoint(100, 80);
+    QTest::newRow("fits exactly") << QRect(5970, 7470, 6000, 4500) << QPoint(398, 498);
+    QTest::newRow("past the right") << QRect(7500, 1200, 6000, 4500) << QPoint(398, 80);
+    QTest::newRow("past both ends") << QRect(60000, 60000, 6000, 4500) << QPoint(398, 498);
+    QTest::newRow("before the start") << QRect(-3000, -1500, 6000, 4500) << QPoint(2, 2);
+    QTest::newRow("wider than the screen") << QRect(3000, 1200, 15000, 4500) << QPoint(2, 80);
+    QTest::newRow("larger than the screen") << QRect(3000, 3000, 15000, 15000) << QPoint(2, 2);
+  }
+  void storedPlaceOffTheScreenMovesOntoIt() {
+    QFETCH(QRect, stored);
+    QFETCH(QPoint, expected);
+    FormTable table = FocusTable();
+    table.left = stored.left();
+    table.top = stored.top();
+    table.width = stored.width();
+    table.height = stored.height();
+    Build(table);
+    QVERIFY(ShowActive());
+    QCOMPARE(Window()->geometry().topLeft(), expected);
+    QCOMPARE(Window()->size(), QSize(stored.width() / 15, stored.height() / 15));
+  }
+
   void systemPlacesAWindowWithoutStoredPlace() {
     FormTable table = FocusTable();
     table.start_up_position = forms::StartUpPosition::WindowsDefault;

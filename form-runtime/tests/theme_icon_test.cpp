@@ -1,6 +1,6 @@
 // A window's theme icon read from a theme's own files: which files, which
-// sizes, pictures made smaller from a larger one on one thread and kept in
-// the cache, and what happens when the cache or the theme changes.
+// sizes, pictures made smaller from a larger one on one thread, kept
+// nowhere, and what happens when the theme's index or a picture changes.
 
 #include "pictures/theme_icon.h"
 
@@ -44,8 +44,13 @@ class ThemeIconTest : public QObject {
     QVERIFY(root_->isValid());
     themes_ = {.search_paths = {root_->filePath(QStringLiteral("empty")),
                                 root_->filePath(QStringLiteral("icons"))},
-               .names = {QStringLiteral("Fixture"), QStringLiteral("Base")},
-               .cache_directory = root_->filePath(QStringLiteral("cache"))};
+               .names = {QStringLiteral("Fixture"), QStringLiteral("Base")}};
+    // The user's own directories, where a program that kept a copy of its
+    // pictures would write.
+    QVERIFY(QDir().mkpath(root_->filePath(QStringLiteral("home"))));
+    qputenv("HOME", QFile::encodeName(root_->filePath(QStringLiteral("home"))));
+    qunsetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_DATA_HOME");
     // "info" at 24 and 48 pixels in the first theme, and at 16 in the next,
     // which is never reached; "keys" only as a large picture of 2 by 2
     // squares, red beside blue.
@@ -117,11 +122,9 @@ class ThemeIconTest : public QObject {
     QCOMPARE(images[0].pixel(8, 8), 0xFFFF0000u);  // Made from the 24 pixels.
     QCOMPARE(images[1].convertToFormat(QImage::Format_ARGB32), Filled(24, 0xFFFF0000));
     QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32), Filled(48, 0xFF00FF00));
-    // Nothing was made from a larger picture, so nothing is kept.
-    QVERIFY(!QFile::exists(CacheFile(QStringLiteral("info"))));
   }
 
-  void aLargePictureIsMadeSmallerOnOneThreadAndKept() {
+  void aLargePictureIsMadeSmallerOnOneThreadAndKeptNowhere() {
     const int threads = ThreadCount();
     const std::vector<QImage> images = WindowIconImages(QStringLiteral("keys"), themes_);
     QCOMPARE(ThreadCount(), threads);
@@ -139,45 +142,20 @@ class ThemeIconTest : public QObject {
                                 .arg(colour.name(QColor::HexArgb))));
       }
     }
-    QVERIFY(QFile::exists(CacheFile(QStringLiteral("keys"))));
+    QCOMPARE(QDir(root_->filePath(QStringLiteral("home")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{});
   }
 
-  void theKeptPicturesServeWhileTheLargeOneStaysAsItIs() {
-    const std::vector<QImage> made = WindowIconImages(QStringLiteral("keys"), themes_);
-    // The picture spoilt in place, its length and time kept: the kept
-    // pictures are read, not the file.
+  void aChangedLargePictureIsReadAgainAtOnce() {
+    QCOMPARE(WindowIconImages(QStringLiteral("keys"), themes_).size(), std::size_t{6});
+    // Spoilt in place, its length and time kept: what is shown is what the
+    // file holds now, so it gives no picture.
     const QString source = Path(QStringLiteral("Base/512x512/devices/keys.png"));
     const QDateTime modified = QFileInfo(source).lastModified();
     Spoil(source);
     QVERIFY(SetModified(source, modified));
-    const std::vector<QImage> kept = WindowIconImages(QStringLiteral("keys"), themes_);
-    QCOMPARE(SidesOf(kept), SidesOf(made));
-    for (std::size_t i = 0; i < made.size(); ++i) QCOMPARE(kept[i], made[i]);
-    // Once its time changes, the picture is read again, and a spoilt one
-    // gives none.
-    QVERIFY(SetModified(source, modified.addSecs(60)));
     QCOMPARE(SidesOf(WindowIconImages(QStringLiteral("keys"), themes_)), QList<int>{});
-  }
-
-  void aSpoiltCacheIsMadeAnew_data() {
-    QTest::addColumn<qsizetype>("kept_bytes");
-    QTest::newRow("empty") << qsizetype{0};
-    QTest::newRow("cut in the first line") << qsizetype{10};
-    QTest::newRow("cut in a picture") << qsizetype{30000};
-    QTest::newRow("cut before the last picture") << qsizetype{-(128 * 128 * 4 + 2)};
-  }
-  void aSpoiltCacheIsMadeAnew() {
-    QFETCH(qsizetype, kept_bytes);
-    const std::vector<QImage> made = WindowIconImages(QStringLiteral("keys"), themes_);
-    QFile cache(CacheFile(QStringLiteral("keys")));
-    QVERIFY(cache.open(QIODevice::ReadWrite));
-    const qsizetype whole = cache.size();
-    QVERIFY(cache.resize(kept_bytes >= 0 ? kept_bytes : whole + kept_bytes));
-    cache.close();
-    const std::vector<QImage> again = WindowIconImages(QStringLiteral("keys"), themes_);
-    QCOMPARE(SidesOf(again), SidesOf(made));
-    for (std::size_t i = 0; i < made.size(); ++i) QCOMPARE(again[i], made[i]);
-    QCOMPARE(QFileInfo(cache.fileName()).size(), whole);
   }
 
  private:
@@ -189,9 +167,6 @@ class ThemeIconTest : public QObject {
 
   QString Path(const QString& in_theme) const {
     return root_->filePath(QStringLiteral("icons/") + in_theme);
-  }
-  QString CacheFile(const QString& name) const {
-    return themes_.cache_directory + u'/' + name + QStringLiteral(".icon");
   }
 
   void Write(const QString& in_theme, const QImage& image) {

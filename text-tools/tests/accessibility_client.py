@@ -6,7 +6,8 @@ search hit "Bier" as its selection while "Suchen" has the focus; "edits"
 edits the text boxes through EditableText as assistive technology that
 types for a user does, past every limit and within them; "ende" presses the
 button "Ende" as a screen reader does; "text NAME" prints the text of a text
-box. Exits non-zero with a message on the first mismatch."""
+box. With PROGRAM_PID set, only the Morlingo of that process is read.
+Exits non-zero with a message on the first mismatch."""
 
 import os
 import sys
@@ -139,12 +140,7 @@ def press_ende():
 
 def print_text(name):
     """Prints the text of the window's text box of that accessible name."""
-    window = find_top_level("frame", "Text formatieren")
-    for control in showing_children(window):
-        if control.getRoleName() == "text" and control.name == name:
-            print(text_of(control))
-            return
-    fail(f"no text box {name!r} in the window")
+    print(text_of(text_box(name)))
 
 
 CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs Morlingo on the desktop while a program that never answers owns the
 # clipboard, and counts the requests it receives: a paste asks once, a
-# context menu opens without asking.
+# context menu opens without asking. Then pastes a text that starts with
+# U+FEFF from xclip, offered in each of the forms text comes in, and reads
+# the box through AT-SPI: the U+FEFF stays.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 requests=$(mktemp)
+# Debian's own interpreter, which has the AT-SPI bindings.
+client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
+
 cleanup() {
   local pid
-  for pid in ${program_pid:-} ${owner_pid:-}; do
+  for pid in ${program_pid:-} ${owner_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -17,6 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+start_accessibility_bus
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$1"
 wait_for "the window Text formatieren" window_titled "Text formatieren"
 form=$(window_titled "Text formatieren")
@@ -68,6 +75,18 @@ context_menu_asks 250 44 1 "the amount field's context menu"
 xdotool mousemove --window "$form" 250 44 click 2
 wait_for "the middle button in the amount field to ask the clipboard" asked_at_least 2
 context_menu_asks 250 44 2 "the middle button in the amount field"
+
+kill "$owner_pid"
+# A text with U+FEFF first, pasted over Text1's whole text; the frame of each
+# form names it, so that each paste is told from the one before.
+text1_holds() { [[ "$(client text "Text zum Durchsuchen")" == "$1" ]]; }
+xdotool mousemove --window "$form" 80 40 click 1
+for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
+  pasted=$'\ufeff'"BOM $target"
+  printf '%s' "$pasted" | xclip -selection clipboard -t "$target" -i
+  xdotool key --clearmodifiers ctrl+a ctrl+v
+  wait_for "Text1 to hold the text pasted from $target, U+FEFF first" text1_holds "$pasted"
+done
 
 kill "$program_pid"
 wait_for "the program to end" program_ended

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
@@ -153,7 +154,10 @@ class HighDpiTest : public forms::testing::WindowTest {
 
   void ControlsKeepTheirTwipsAndDoubleTheirPixels() {
     QWidget* window = WindowOf(*window_);
-    QCOMPARE(window->geometry(), QRect(8175 / 15, 6915 / 15, 4680 / 15, 3195 / 15));
+    // The stored place lies off the offscreen screen, 400 x 400 pixels at
+    // this scale, and the window is moved onto it; its size stays.
+    QCOMPARE(window->size(), QSize(4680 / 15, 3195 / 15));
+    QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
     QCOMPARE(window->grab().size(), QSize(2 * 312, 2 * 213));
     for (const Place& place : kPlaces) {
       QWidget* control = WidgetOf(*window_, place.name);

@@ -6,6 +6,8 @@
 // script. After every step it checks what must always hold. FORMS_SEED
 // replays a run and FORMS_STEPS sets its length; a failure names both.
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <algorithm>  // std::max, std::min
 #include <deque>
 #include <functional>
@@ -78,6 +81,30 @@ Split SplitAtSelection(QWidget* box) {
   const int start = cursor.selectionStart();
   const int end = cursor.selectionEnd();
   return {WithCrLf(raw.left(start)), WithCrLf(raw.mid(start, end - start)), WithCrLf(raw.mid(end))};
+}
+
+// A text box's text split at the toolkit units [from, to), as its
+// accessible interface counts them, line breaks as CR LF.
+Split SplitAtRange(QWidget* box, int from, int to) {
+  QString raw;
+  if (auto* line = qobject_cast<QLineEdit*>(box)) {
+    raw = line->text();
+  } else {
+    raw = qobject_cast<QPlainTextEdit*>(box)->document()->toRawText();
+  }
+  return {WithCrLf(raw.left(from)), WithCrLf(raw.mid(from, to - from)), WithCrLf(raw.mid(to))};
+}
+
+// The clipboard's text as a paste takes it: the toolkit's own reading would
+// drop a leading U+FEFF from text held as UTF-8.
+QString ClipboardText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const QString utf8_text = QStringLiteral("text/plain;charset=utf-8");
+  if (data != nullptr && data->hasFormat(utf8_text)) {
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(data->data(utf8_text));
+  }
+  return QApplication::clipboard()->text();
 }
 
 QString ShownText(QWidget* box) {
@@ -202,6 +229,12 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     // empty text where it takes nothing.
     std::optional<QString> drop_target;
     QString dropped;
+    // What a drag moving over the drop's target is told it may do there.
+    std::optional<Qt::DropAction> drag_answer;
+    // A box that a client outside the program edits through its accessible
+    // interface, and the exact text it is to hold then.
+    std::optional<QString> edited_box;
+    QString edited_text;
   };
 
   // The window as a step finds it.
@@ -336,6 +369,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
         {15, &RandomEventsTest::ChooseClick},
         {4,  &RandomEventsTest::PressModifiedKey},
         {3,  &RandomEventsTest::DropOntoAnotherBox},
+        {3,  &RandomEventsTest::EditThroughAccessibility},
         {5,  &RandomEventsTest::PasteByCtrlV},
         {4,  &RandomEventsTest::PasteByMenu},
         {3,  &RandomEventsTest::PressTabsInOneBurst},
@@ -418,8 +452,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       if (key == Qt::Key_Return) {
         expected.text = AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
       } else if (key == Qt::Key_V) {
-        expected.text =
-            AfterUserInsertion(focus, WithCrLf(QApplication::clipboard()->text()), expected);
+        expected.text = AfterUserInsertion(focus, WithCrLf(ClipboardText()), expected);
       } else {
         // Ctrl+M types CR, a line break, which a full box refuses with a beep.
         if (key == Qt::Key_M) AfterUserInsertion(focus, QStringLiteral("\r\n"), expected);
@@ -570,13 +603,84 @@ class RandomEventsTest : public forms::testing::RandomEvents {
                   .arg(at.x())
                   .arg(at.y())
                   .arg(before.focus);
+    // The drag may copy, or, as a drag of selected text in another program
+    // does, propose to move; some drags can only move. Shift makes the
+    // toolkit propose the move.
+    const int way = dice().Between(0, 2);
+    const Qt::DropActions actions = way == 0   ? Qt::CopyAction
+                                    : way == 1 ? Qt::CopyAction | Qt::MoveAction
+                                               : Qt::MoveAction;
+    const Qt::KeyboardModifiers modifiers = way == 0 ? Qt::NoModifier : Qt::ShiftModifier;
+    action_ += way == 0 ? ", copying" : way == 1 ? ", moving or copying" : ", moving only";
     expected.drop_target = target;
-    if (morlingo_model::DropRefused(target, before.texts.at(target), taken)) {
-      ++expected.beeps;
-    } else {
+    const bool refused = morlingo_model::DropRefused(target, before.texts.at(target), taken);
+    if (!refused && !taken.isEmpty()) {
       expected.dropped = taken;
+      expected.drag_answer = way == 0 ? Qt::CopyAction : Qt::MoveAction;
+    } else {
+      // A source in another program moves its text by this answer alone: a
+      // drop that inserts nothing may only copy, and one that cannot copy is
+      // not dropped at all, and so does not beep. An empty drop never beeps.
+      expected.drag_answer = way == 2 ? Qt::IgnoreAction : Qt::CopyAction;
+      if (way != 2 && refused) ++expected.beeps;
     }
-    act = [widget, at, text] { forms::testing::DragAndDrop(widget, at, text); };
+    act = [this, widget, at, text, actions, modifiers] {
+      drag_answer_ = forms::testing::DragAndDrop(widget, at, text, actions, modifiers).to_move;
+    };
+    return true;
+  }
+
+  // An edit through a text box's accessible interface, as a screen reader
+  // or another client outside the program makes it: an insertion, a
+  // deletion or the whole text set anew, taken as a paste of its text over
+  // the range it replaces, refused whole with a beep where it would overfill
+  // the box. No CharTyped, no readout: the focus stays.
+  bool EditThroughAccessibility(const Snapshot&, Expected& expected, std::function<void()>& act) {
+    const QString target = dice().Pick(kTextBoxes);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W(target));
+    const int count = accessible->textInterface()->characterCount();
+    const QString raw = accessible->textInterface()->text(0, count);
+    // A place between two characters, never inside a surrogate pair.
+    const auto place = [&raw, this](int low, int high) {
+      int at = dice().Between(low, high);
+      if (at > 0 && at < raw.size() && raw[at].isLowSurrogate()) --at;
+      return at;
+    };
+    const int kind = dice().Between(0, 2);
+    int from = 0;
+    int to = count;
+    QString text;
+    if (kind == 0) {
+      from = to = place(0, count);
+      text = dice().Chance(0.05) ? PasteText(dice()) : Text(dice(), dice().Between(0, 20));
+    } else if (kind == 1) {
+      from = place(0, count);
+      to = place(from, count);
+    } else {
+      text = dice().Chance(0.1) ? PasteText(dice()) : Text(dice(), dice().Between(0, 20));
+    }
+    const char* const kinds[] = {"inserts", "deletes", "sets"};
+    action_ = QStringLiteral("%1 %2 in %3 at %4..%5 through its accessible interface")
+                  .arg(kinds[kind], Shown(text), target)
+                  .arg(from)
+                  .arg(to);
+    const QString inserted = target == "TXTDM" ? Joined(text) : WithCrLf(text);
+    expected.edited_box = target;
+    const Split split = SplitAtRange(W(target), from, to);
+    // A deletion, which inserts nothing, always goes through.
+    expected.edited_text = inserted.isEmpty() ? split.before + split.after
+                                              : morlingo_model::AfterUserInsertion(
+                                                    target, split, inserted, expected.beeps);
+    act = [accessible, kind, from, to, text] {
+      QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+      if (kind == 0) {
+        editable->insertText(from, text);
+      } else if (kind == 1) {
+        editable->deleteText(from, to);
+      } else {
+        editable->replaceText(from, to, text);
+      }
+    };
     return true;
   }
 
@@ -591,8 +695,17 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     const QString& focus = before.focus;
     if (!morlingo_model::IsTextBox(focus))
       return false;  // A paste needs a text box with the focus.
-    const QString clip = PasteText(dice());
-    QApplication::clipboard()->setText(clip);
+    QString clip = PasteText(dice());
+    if (dice().Chance(0.3)) {
+      // As a program that offers its text only in the form that names its
+      // charset, with the mark that could pass for a byte-order mark first.
+      clip.prepend(QChar(0xFEFF));
+      auto* data = new QMimeData;
+      data->setData(QStringLiteral("text/plain;charset=utf-8"), clip.toUtf8());
+      QApplication::clipboard()->setMimeData(data);
+    } else {
+      QApplication::clipboard()->setText(clip);
+    }
     action_ = QStringLiteral("pastes %1 characters into %2 by %3")
                   .arg(Characters(clip))
                   .arg(focus, by_menu ? "the context menu" : "Ctrl+V");
@@ -849,12 +962,24 @@ class RandomEventsTest : public forms::testing::RandomEvents {
 
     const Snapshot after = Take();
     FORMS_CHECK_EQUAL(after.focus, expected.focus, "the focus");
+    if (expected.drag_answer) {
+      FORMS_CHECK(drag_answer_ == *expected.drag_answer,
+                  QStringLiteral("the drag was answered %1, not %2")
+                      .arg(drag_answer_)
+                      .arg(*expected.drag_answer));
+    }
 
     // Only the box holding the focus changes, and only in the way the step
     // changes it.
     for (const char* name : kTextBoxes) {
       const QString& was = before.texts.at(name);
       const QString& is = after.texts.at(name);
+      if (name == expected.edited_box) {
+        if (name == QStringLiteral("Text1") && is != was) model_.Text1Grew();
+        FORMS_CHECK_EQUAL(is, expected.edited_text,
+                          QStringLiteral("the text of %1 after the edit").arg(name));
+        continue;
+      }
       if (name == expected.drop_target) {
         if (name == QStringLiteral("Text1") && !expected.dropped.isEmpty()) model_.Text1Grew();
         FORMS_CHECK(morlingo_model::InsertedWhole(was, is, expected.dropped),
@@ -923,7 +1048,8 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   }
 
   std::unique_ptr<Textformate> window_;
-  morlingo_model::Window model_;  // What the window is to show.
+  Qt::DropAction drag_answer_ = Qt::IgnoreAction;  // What the last drag was told.
+  morlingo_model::Window model_;                   // What the window is to show.
 
   std::deque<PlannedBox> plan_;
   std::vector<SeenBox> seen_;

@@ -54,7 +54,15 @@ expect_spoken "the input box" "Morlingo dialog." "Geben Sie den Suchtext ein: te
 xdotool type Bier
 expect_spoken "the typed letters" "B " "i " "e " "r "
 xdotool key Return
-expect_spoken "the search hit" "Text formatieren frame." "Suchen push button." "Bier" "selected"
+# The hit is selected as soon as the input box has closed, while the window
+# may not be active again yet: Orca tells either first.
+after_box=$speech_mark
+expect_spoken "the search hit" "Bier" "selected"
+after_hit=$speech_mark
+speech_mark=$after_box
+expect_spoken "the window and Suchen after the input box" "Text formatieren frame." \
+  "Suchen push button."
+((speech_mark > after_hit)) || speech_mark=$after_hit
 
 xdotool key Tab
 expect_spoken "Ende at last" "Ende push button."

@@ -87,7 +87,10 @@ class TextformateTest : public forms::testing::WindowTest {
   void StartsAsStored() {
     QWidget* window = WindowOf(*window_);
     QCOMPARE(window->windowTitle(), QStringLiteral("Text formatieren"));
-    QCOMPARE(window->geometry(), QRect(545, 461, 312, 213));
+    // The offscreen screen, 800 x 800 pixels with a frame of 2 around each
+    // window, is too narrow for the stored place: the window moves left by
+    // the least distance that brings it onto the screen.
+    QCOMPARE(window->geometry(), QRect(800 - 2 - 312, 461, 312, 213));
     QCOMPARE(ShownText(W("Text1")), kSentence);
     QCOMPARE(kSentence.size(), 73);
     QCOMPARE(ShownText(W("Text2")), QStringLiteral(" Dies ist eine Textsuchmaschine"));

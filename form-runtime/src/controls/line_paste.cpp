@@ -15,15 +15,12 @@
 #include "controls/drag_answer.h"
 #include "forms/text.h"
 #include "platform/own_events.h"
+#include "platform/x11.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 
 namespace forms::internal {
 namespace {
-
-std::u32string ClipboardText(QClipboard::Mode mode) {
-  return TextOf(QGuiApplication::clipboard()->mimeData(mode)).value_or(std::u32string());
-}
 
 bool HasLineBreak(const QString& text) {
   return std::any_of(text.begin(), text.end(),
@@ -39,6 +36,18 @@ QString Shortcut(QKeySequence::StandardKey key) {
 }
 
 }  // namespace
+
+std::optional<std::u32string> PastedText(QClipboard::Mode mode) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+  // The formats first: an owner that does not answer is asked nothing more.
+  if (data == nullptr || data->formats().isEmpty()) return std::nullopt;
+  if (data->hasText() && !data->hasFormat(QStringLiteral("text/plain;charset=utf-8"))) {
+    if (std::optional<QByteArray> utf8 = X11SelectionUtf8(mode == QClipboard::Selection)) {
+      return FromUtf8(*utf8);
+    }
+  }
+  return TextOf(data);
+}
 
 LinePaste::LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill)
     : box_(box), fill_(std::move(fill)) {}
@@ -74,7 +83,7 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
     case QEvent::DragMove: {
       auto* move = static_cast<QDragMoveEvent*>(event);
       deliver(move);
-      if (dragged_) AnswerDragMove(move, Fits(DropFill(*move), *dragged_));
+      if (dragged_) AnswerDragMove(move, !dragged_->empty() && Fits(DropFill(*move), *dragged_));
       return true;
     }
     case QEvent::DragLeave:
@@ -111,7 +120,7 @@ bool LinePaste::TakeCommittedBreaks(QInputMethodEvent* event) {
 
 void LinePaste::Paste(QClipboard::Mode mode) {
   if (box_->isReadOnly()) return;
-  const std::u32string text = JoinedLines(ClipboardText(mode));
+  const std::u32string text = JoinedLines(PastedText(mode).value_or(std::u32string()));
   if (text.empty() || !MayInsert(fill_(), text)) return;
   box_->insert(ToQString(text));
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -85,7 +86,7 @@ bool TextEditor::AcceptsDrop(std::u32string_view dropped, bool moved_within) con
 }
 
 bool TextEditor::WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const {
-  return Fits(DropFill(moved_within), dropped);
+  return !dropped.empty() && Fits(DropFill(moved_within), dropped);
 }
 
 bool TextEditor::EditFromOutside(int from, int to, const QString& text) {
@@ -356,10 +357,19 @@ void MemoBox::dropEvent(QDropEvent* event) {
   }
 }
 
+std::optional<std::u32string> MemoBox::TextOfPasteOrDrop(const QMimeData* source) const {
+  // A paste hands over the clipboard's data, or the selection's.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+    if (source == clipboard->mimeData(mode)) return PastedText(mode);
+  }
+  return TextOf(source);
+}
+
 void MemoBox::insertFromMimeData(const QMimeData* source) {
   // Also guards the toolkit's paste, which fails on a clipboard without text.
   if (isReadOnly()) return;
-  const std::optional<std::u32string> text = TextOf(source);
+  const std::optional<std::u32string> text = TextOfPasteOrDrop(source);
   if (!text || text->empty() || (!dropping_ && !MayInsert(Fill(), *text))) return;
   // Through the box's own cursor: a drop calls this inside an edit block,
   // where the new text is not laid out yet, and setting the cursor would ask

@@ -47,8 +47,8 @@ class TextEditor {
   /// unless it moves text inside the box. Beeps when it is refused.
   bool AcceptsDrop(std::u32string_view dropped, bool moved_within) const;
 
-  /// Whether a drop of `dropped` would go in, asked while a drag moves over
-  /// the box; no beep.
+  /// Whether a drop of `dropped` would go in, and insert something, asked
+  /// while a drag moves over the box; no beep.
   bool WouldAcceptDrop(std::u32string_view dropped, bool moved_within) const;
 
   /// The box becomes, or stops being, its window's focused control; called
@@ -160,6 +160,7 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
  private:
   void CountChange(int from, int removed, int added);
   bool MovedWithin(const QDropEvent& event) const;
+  std::optional<std::u32string> TextOfPasteOrDrop(const QMimeData* source) const;
 
   FocusWatch& focus_;
   bool building_menu_ = false;             // While the toolkit builds the context menu.

@@ -6,19 +6,15 @@
 #include <sys/stat.h>  // stat
 #include <unistd.h>    // read, close
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>   // std::sscanf
 #include <cstdlib>  // std::abs
 #include <cstring>
 #include <string>
+#include <utility>  // std::move
 
 namespace forms::internal {
 namespace {
@@ -201,9 +197,17 @@ QImage Halved(const QImage& image) {
   return half;
 }
 
-QImage Reduced(QImage image, int side) {
-  // The toolkit's smooth scaling stays on one thread up to 256 by 256.
+// The toolkit's smooth scaling stays on one thread up to 256 by 256, so a
+// larger picture is halved first, as far as the side allows.
+constexpr int kLargestWanted = kWindowIconSizes[std::size(kWindowIconSizes) - 1];
+
+QImage HalvedFor(QImage image, int side) {
   while (image.width() > 256 && image.width() >= 2 * side) image = Halved(image);
+  return image;
+}
+
+QImage Reduced(QImage image, int side) {
+  image = HalvedFor(std::move(image), side);
   if (image.width() == side && image.height() == side) return image;
   return image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -220,63 +224,6 @@ std::map<int, int> NearestSizes(const std::map<int, QString>& files) {
     nearest[wanted] = best;
   }
   return nearest;
-}
-
-// The cache file holds a first line naming its kind, the source's path, its
-// length and modification time, and then each picture as its side and its
-// premultiplied ARGB pixels in this machine's byte order.
-constexpr char kCacheKind[] = "forms window icon 1";
-
-QByteArray SourceStamp(const QString& source) {
-  const QFileInfo info(source);
-  return QByteArray(kCacheKind) + '\n' + source.toUtf8() + '\n' + QByteArray::number(info.size()) +
-         ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
-}
-
-QString CacheFile(const IconThemes& themes, const QString& name) {
-  return themes.cache_directory + u'/' + name + QStringLiteral(".icon");
-}
-
-std::vector<QImage> ReadCache(const QString& file, const QByteArray& stamp) {
-  QFile cache(file);
-  if (!cache.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = cache.readAll();
-  if (!bytes.startsWith(stamp)) return {};
-  std::vector<QImage> images;
-  qsizetype at = stamp.size();
-  while (at < bytes.size()) {
-    const qsizetype end_of_line = bytes.indexOf('\n', at);
-    if (end_of_line < 0) return {};
-    bool ok = false;
-    const int side = bytes.mid(at, end_of_line - at).toInt(&ok);
-    if (!ok || side <= 0 || side > 1024) return {};
-    const qsizetype length = qsizetype{side} * side * 4;
-    at = end_of_line + 1;
-    if (bytes.size() - at < length) return {};
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < side; ++row) {
-      std::memcpy(image.scanLine(row), bytes.constData() + at + qsizetype{row} * side * 4,
-                  side * 4);
-    }
-    images.push_back(image);
-    at += length;
-  }
-  return images;
-}
-
-void WriteCache(const QString& file, const QByteArray& stamp, const std::vector<QImage>& images) {
-  if (!QDir().mkpath(QFileInfo(file).path())) return;
-  QSaveFile cache(file);
-  if (!cache.open(QIODevice::WriteOnly)) return;
-  cache.write(stamp);
-  for (const QImage& image : images) {
-    cache.write(QByteArray::number(image.width()) + '\n');
-    for (int row = 0; row < image.height(); ++row) {
-      cache.write(reinterpret_cast<const char*>(image.constScanLine(row)), image.width() * 4);
-    }
-  }
-  // A cache that cannot be written is made anew at the next start.
-  cache.commit();
 }
 
 }  // namespace
@@ -317,21 +264,14 @@ std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& the
 std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes) {
   const std::map<int, QString> files = ThemeIconFiles(name, themes);
   if (files.empty()) return {};
-  const std::map<int, int> nearest = NearestSizes(files);
-  const int largest = std::max_element(nearest.begin(), nearest.end(), [](auto a, auto b) {
-                        return a.second < b.second;
-                      })->second;
-  const bool from_larger = largest > kWindowIconSizes[std::size(kWindowIconSizes) - 1];
-  QByteArray stamp;
-  if (from_larger) {
-    stamp = SourceStamp(files.at(largest));
-    std::vector<QImage> cached = ReadCache(CacheFile(themes, name), stamp);
-    if (!cached.empty()) return cached;
-  }
   std::map<int, QImage> read;
   std::vector<QImage> images;
-  for (const auto& [wanted, size] : nearest) {
-    if (read.count(size) == 0) read.emplace(size, ReadPng(files.at(size)));
+  for (const auto& [wanted, size] : NearestSizes(files)) {
+    // A large picture is halved once, as it is read, and every wanted size
+    // made from that; nothing is kept between starts.
+    if (read.count(size) == 0) {
+      read.emplace(size, HalvedFor(ReadPng(files.at(size)), kLargestWanted));
+    }
     const QImage& picture = read.at(size);
     if (picture.isNull()) continue;
     const QImage image = size > wanted ? Reduced(picture, wanted) : picture;
@@ -340,7 +280,6 @@ std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& them
     });
     if (!known) images.push_back(image);
   }
-  if (from_larger && !images.empty()) WriteCache(CacheFile(themes, name), stamp, images);
   return images;
 }
 
@@ -353,8 +292,6 @@ IconThemes ToolkitIconThemes() {
   AddWithInherited(QIcon::themeName(), themes.search_paths, themes.names);
   AddWithInherited(QIcon::fallbackThemeName(), themes.search_paths, themes.names);
   AddWithInherited(QStringLiteral("hicolor"), themes.search_paths, themes.names);
-  themes.cache_directory = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                           QStringLiteral("/form-programs/icons");
   return themes;
 }
 

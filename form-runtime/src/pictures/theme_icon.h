@@ -18,8 +18,6 @@ struct IconThemes {
   QStringList search_paths;
   /// The themes in the order they are searched.
   QStringList names;
-  /// Where the pictures made from a theme's larger picture are kept.
-  QString cache_directory;
 };
 
 /// The sizes, in pixels a side, at which a window icon is wanted.
@@ -30,15 +28,13 @@ inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128};
 std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& themes);
 
 /// The icon's pictures for a window: for each wanted size the theme's
-/// picture nearest to it, made smaller where it is larger, each size once.
-/// Pictures made from a picture larger than every wanted size are kept in
-/// the cache directory and read from there as long as that picture stays as
-/// it is. Empty when no theme has the icon as a PNG.
+/// picture nearest to it, made smaller where it is larger, each size once;
+/// a picture larger than 256 by 256 is halved once, on this thread, before
+/// the sizes are made from it. Empty when no theme has the icon as a PNG.
 std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes);
 
 /// The toolkit's search paths and themes: its theme and the themes that
-/// inherits, then its fallback theme and those, then hicolor; pictures made
-/// from larger ones go into the user's cache.
+/// inherits, then its fallback theme and those, then hicolor.
 IconThemes ToolkitIconThemes();
 
 }  // namespace forms::internal

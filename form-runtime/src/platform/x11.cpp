@@ -1,16 +1,20 @@
 #include "platform/x11.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>  // std::free
+#include <chrono>
+#include <cstdlib>  // std::free, std::getenv
 #include <cstring>  // std::memcpy, std::strlen
+#include <memory>
 
 namespace forms::internal {
 namespace {
@@ -70,6 +74,40 @@ class MarkWatch : public QAbstractNativeEventFilter {
   bool seen_ = false;
 };
 
+// An event of `type` on `connection` within the time left until
+// `deadline`, or null.
+std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> AwaitEvent(
+    xcb_connection_t* connection, int type, std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::steady_clock;
+  for (;;) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      if ((event->response_type & ~0x80) == type) return {event, &std::free};
+      std::free(event);
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(connection)) return {nullptr, &std::free};
+    pollfd readable = {.fd = xcb_get_file_descriptor(connection), .events = POLLIN, .revents = 0};
+    ::poll(&readable, 1, static_cast<int>(left.count()));
+  }
+}
+
+// The property's value, deleted from the window as it is read; nothing if
+// it is not there.
+std::optional<QByteArray> TakeProperty(xcb_connection_t* connection, xcb_window_t window,
+                                       xcb_atom_t property, xcb_atom_t* type) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
+      nullptr);
+  if (reply == nullptr) return std::nullopt;
+  *type = reply->type;
+  QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)),
+                   xcb_get_property_value_length(reply));
+  std::free(reply);
+  return value;
+}
+
 // The window that `holder`'s property `name` names, or none.
 xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t holder, xcb_atom_t name) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -92,6 +130,62 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
 }
 
 }  // namespace
+
+std::optional<QByteArray> X11SelectionUtf8(bool primary) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (primary ? clipboard->ownsSelection() : clipboard->ownsClipboard()) return std::nullopt;
+  // A connection of its own: the toolkit takes every event of its own, and
+  // would not hand the answer on.
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owned(
+      xcb_connect(std::getenv("DISPLAY"), nullptr), &xcb_disconnect);
+  xcb_connection_t* connection = owned.get();
+  if (xcb_connection_has_error(connection)) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_window_t window = xcb_generate_id(connection);
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  const xcb_atom_t selection =
+      primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : Atom(connection, "CLIPBOARD");
+  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+  const xcb_atom_t incremental = Atom(connection, "INCR");
+  const xcb_atom_t property = Atom(connection, "FORMS_PASTED_TEXT");
+  xcb_convert_selection(connection, window, selection, utf8, property, XCB_CURRENT_TIME);
+  xcb_flush(connection);
+
+  // The toolkit's own wait for a clipboard owner.
+  constexpr std::chrono::seconds kOwnersWait(5);
+  auto deadline = std::chrono::steady_clock::now() + kOwnersWait;
+  const auto notify = AwaitEvent(connection, XCB_SELECTION_NOTIFY, deadline);
+  if (notify == nullptr ||
+      reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property ==
+          XCB_ATOM_NONE) {
+    return std::nullopt;
+  }
+  xcb_atom_t type = XCB_ATOM_NONE;
+  std::optional<QByteArray> text = TakeProperty(connection, window, property, &type);
+  if (!text || type != incremental) return type == utf8 ? text : std::nullopt;
+  // A long text comes in pieces, each set anew once the last is taken, until
+  // an empty one.
+  text->clear();
+  for (;;) {
+    deadline = std::chrono::steady_clock::now() + kOwnersWait;
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> change(nullptr, &std::free);
+    do {
+      change = AwaitEvent(connection, XCB_PROPERTY_NOTIFY, deadline);
+    } while (
+        change != nullptr &&
+        (reinterpret_cast<const xcb_property_notify_event_t*>(change.get())->atom != property ||
+         reinterpret_cast<const xcb_property_notify_event_t*>(change.get())->state !=
+             XCB_PROPERTY_NEW_VALUE));
+    if (change == nullptr) return std::nullopt;
+    std::optional<QByteArray> piece = TakeProperty(connection, window, property, &type);
+    if (!piece) return std::nullopt;
+    if (piece->isEmpty()) return text;
+    text->append(*piece);
+  }
+}
 
 KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
     : key_(press.key()), scan_code_(press.nativeScanCode()) {

@@ -5,10 +5,12 @@
 // manager does. Elsewhere these do nothing of X.
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -38,6 +40,15 @@ class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
   bool released_ = false;
   bool box_was_open_ = false;
 };
+
+/// The text that the owner of the X clipboard, or with `primary` of the
+/// primary selection, offers as UTF8_STRING, as the bytes it sends: the
+/// toolkit decodes that form itself and drops a leading U+FEFF on the way.
+/// Asks the owner once, over a connection of its own, and waits for its
+/// answer as long as the toolkit would. Nothing when the program is not on
+/// X11 or owns the selection itself, or when the owner does not answer or
+/// offers no UTF8_STRING.
+std::optional<QByteArray> X11SelectionUtf8(bool primary);
 
 /// Keeps the keys that the X server gives `window` while one of its boxes is
 /// open. The server gives a window the keys typed while it has the keyboard

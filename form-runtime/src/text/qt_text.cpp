@@ -1,6 +1,7 @@
 #include "text/qt_text.h"
 
 #include <QMimeData>
+#include <QStringDecoder>
 #include <algorithm>  // std::copy, std::max, std::min
 #include <bit>        // std::countr_zero
 #include <limits>
@@ -105,8 +106,28 @@ std::u32string FromQString(const QString& text) {
   return result;
 }
 
+std::u32string FromUtf8(const QByteArray& utf8) {
+  // The toolkit's own decoding would drop a leading U+FEFF as a byte-order
+  // mark.
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return FromQString(decode(utf8));
+}
+
 std::optional<std::u32string> TextOf(const QMimeData* data) {
-  if (data == nullptr || data->formats().isEmpty() || !data->hasText()) return std::nullopt;
+  if (data == nullptr) return std::nullopt;
+  const QStringList formats = data->formats();
+  if (formats.isEmpty()) return std::nullopt;
+  // A source may offer only the form that names its charset, which the
+  // toolkit does not take for text.
+  const QString utf8_text = QStringLiteral("text/plain;charset=utf-8");
+  if (formats.contains(utf8_text)) return FromUtf8(data->data(utf8_text));
+  // What the platform brings from another program comes as UTF-8, decoded
+  // here.
+  const QString plain_text = QStringLiteral("text/plain");
+  if (data->inherits("QInternalMimeData") && formats.contains(plain_text)) {
+    return FromUtf8(data->data(plain_text));
+  }
+  if (!data->hasText()) return std::nullopt;
   return FromQString(data->text());
 }
 

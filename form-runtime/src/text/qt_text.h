@@ -3,6 +3,7 @@
 // runtime's character counts and the toolkit's positions inside a text box.
 // The toolkit counts UTF-16 units and keeps a line break as one unit.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -19,8 +20,11 @@ std::u32string FromQString(const QString& text);
 /// The text of a clipboard's or a drag's data, if it has any. Asks the data's
 /// owner once for its formats, which the toolkit then keeps: an owner that
 /// never answers holds the caller for one wait, not for one each time a
-/// format is looked up.
+/// format is looked up. A leading U+FEFF stays.
 std::optional<std::u32string> TextOf(const QMimeData* data);
+
+/// UTF-8 as the runtime's text, a leading U+FEFF kept.
+std::u32string FromUtf8(const QByteArray& utf8);
 
 /// Whether a toolkit text box character is a line break: the paragraph and
 /// line separators of a multi-line box, or LF.

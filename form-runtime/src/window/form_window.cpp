@@ -100,6 +100,7 @@ FormWindow::FormWindow(Form& form, const FormTable& table)
                      TwipsToPixels(table.width), TwipsToPixels(table.height));
   if (table.start_up_position == StartUpPosition::Manual) {
     setGeometry(client);
+    stored_place_ = true;
   } else {
     resize(client.size());
   }
@@ -151,8 +152,31 @@ void FormWindow::ApplyTitle(std::u32string_view caption) {
   setWindowTitle(TitleForToolkit(caption));
 }
 
+QPoint FittedPlace(const QRect& window, const QRect& available) {
+  const auto fitted = [](int start, int size, int area_start, int area_size) {
+    if (size > area_size) return area_start;
+    return std::clamp(start, area_start, area_start + area_size - size);
+  };
+  return {fitted(window.left(), window.width(), available.left(), available.width()),
+          fitted(window.top(), window.height(), available.top(), available.height())};
+}
+
+void FormWindow::FitOnScreen() {
+  const QRect available = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QPoint shift = FittedPlace(frame, available) - frame.topLeft();
+  // The client area moves, and the frame with it.
+  if (!shift.isNull()) setGeometry(geometry().translated(shift));
+}
+
 void FormWindow::Open() {
   if (controls_.first_focus != nullptr) controls_.first_focus->setFocus(Qt::OtherFocusReason);
+  if (stored_place_) {
+    // Before the window is shown its frame is not known yet: the client
+    // area is fitted first, so that the window opens on the screen.
+    FitOnScreen();
+    fit_with_frame_ = true;
+  }
   show();
   TakeFocusWithoutWindowManager(this);
   SetTimersLive(true);
@@ -189,6 +213,14 @@ void FormWindow::RaiseCharTyped(const std::string& control, std::int16_t& code) 
 void FormWindow::BoxClosed() {
   --open_boxes_;
   if (isVisible()) activateWindow();
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && fit_with_frame_) {
+    fit_with_frame_ = false;
+    FitOnScreen();
+  }
+  return QWidget::event(event);
 }
 
 void FormWindow::showEvent(QShowEvent* event) {

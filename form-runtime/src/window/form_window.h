@@ -18,6 +18,11 @@
 
 namespace forms::internal {
 
+/// Where a window of `window`'s place and size goes to lie inside
+/// `available`: moved by the least distance until it fits, and to the
+/// area's start on an axis along which it is larger than the area.
+QPoint FittedPlace(const QRect& window, const QRect& available);
+
 class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
  public:
   FormWindow(Form& form, const FormTable& table);
@@ -62,18 +67,26 @@ class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
   void BoxClosed() override;
 
  protected:
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void SetTimersLive(bool live);
+  /// Moves the window onto its screen's available area, as far as it is
+  /// off it; its frame counts as far as the toolkit knows it.
+  void FitOnScreen();
 
   Form& form_;
   FocusTracker focus_;
   KeyInput keys_;
   BuiltControls controls_;
   int open_boxes_ = 0;
+  // A stored place is checked again once the window manager has framed the
+  // window, which it has by the window's first paint.
+  bool stored_place_ = false;  // Whether the window opens at a place of its own.
+  bool fit_with_frame_ = false;
 };
 
 }  // namespace forms::internal
