@@ -4,10 +4,13 @@ APP ?= morlingo
 PRESET ?= default
 BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 
-.PHONY: all setup configure run debug test test-asan soak bench package screenshots clean
+.PHONY: all setup configure program run debug test test-asan soak bench package screenshots clean
+
+# JOBS=N builds with N jobs in place of the preset's.
+JOBS_OPTION = $(if $(JOBS),--parallel $(JOBS))
 
 all: configure
-	cmake --build --preset $(PRESET)
+	cmake --build --preset $(PRESET) $(JOBS_OPTION)
 
 setup:
 	@tools/setup-packages
@@ -15,12 +18,16 @@ setup:
 configure: setup
 	cmake --preset $(PRESET)
 
-run: all
+# The runtime and the one program, not the tests.
+program: configure
+	cmake --build --preset $(PRESET) --target $(APP) $(JOBS_OPTION)
+
+run: program
 	$(BUILD_DIR)/bin/$(APP)
 
 # Starts the program under gdb, which tells each handler as it runs: its
 # control and event, the typed code, the texts it reads and writes.
-debug: all
+debug: program
 	gdb -q -x tools/debug-handlers.py -ex run --args $(BUILD_DIR)/bin/$(APP)
 
 test: all

@@ -21,7 +21,6 @@
 #include <random>
 #include <string>
 
-#include "forms/boxes.h"
 #include "forms/text.h"  // forms::kPasteLimit
 #include "text_search.h"
 #include "x_session.h"

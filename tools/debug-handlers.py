@@ -151,9 +151,14 @@ class Running:
         try:
             form = window.dereference()
             for field in form.type.strip_typedefs().fields():
-                if field.type.code == gdb.TYPE_CODE_REF and \
-                        field.type.target().strip_typedefs().name in HANDLE_TYPES:
-                    self.names[int(form[field.name].referenced_value().address)] = field.name
+                kind = field.type.strip_typedefs()
+                if kind.code not in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_PTR) or \
+                        kind.target().strip_typedefs().name not in HANDLE_TYPES:
+                    continue
+                handle = form[field.name]
+                if kind.code == gdb.TYPE_CODE_REF:
+                    handle = handle.referenced_value().address
+                self.names[int(handle)] = field.name
         except gdb.error:
             pass
 
@@ -175,7 +180,8 @@ def window_of(window_class):
     while frame is not None:
         try:
             window = frame.read_var("this")
-            if not window.is_optimized_out and window.type.strip_typedefs().target().name == window_class:
+            if not window.is_optimized_out and \
+                    window.type.strip_typedefs().target().name == window_class:
                 windows[window_class] = window
                 return window
         except (gdb.error, ValueError, AttributeError):

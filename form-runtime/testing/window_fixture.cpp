@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "forms/testing/testing.h"
+#include "window/turns.h"
 
 namespace forms::testing {
 
@@ -37,6 +38,43 @@ void WindowTest::cleanup() {
   guarding_ = true;
   unexpected_.clear();
   QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "the test left a window behind");
+}
+
+MessageBoxCloser::MessageBoxCloser(std::function<void(QMessageBox*)> on_box)
+    : on_box_(std::move(on_box)) {
+  QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+  poll_.start(2);
+}
+
+void MessageBoxCloser::Poll() {
+  QList<QMessageBox*> open;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+      open << box;
+    }
+  }
+  most_at_once = std::max(most_at_once, static_cast<int>(open.size()));
+  if (open.isEmpty()) return;
+  QMessageBox* box = open.front();
+  texts << box->text().replace(u'\n', u'\r');
+  if (on_box_) on_box_(box);
+  QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+}
+
+bool WaitForInputHandled() {
+  const internal::Turns& turns = internal::Turns::Get();
+  return QTest::qWaitFor(
+      [&turns] { return !turns.HandlerRuns() && !turns.HoldsInput() && VisibleBoxes() == 0; },
+      5000);
+}
+
+bool WaitIntervals(int interval, int count) {
+  QTimer witness;
+  witness.setTimerType(Qt::PreciseTimer);
+  int ticks = 0;
+  QObject::connect(&witness, &QTimer::timeout, [&ticks] { ++ticks; });
+  witness.start(interval);
+  return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, 5000);
 }
 
 bool ShowActive(Form& form) {

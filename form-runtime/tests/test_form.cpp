@@ -60,15 +60,6 @@ ControlRow& Row(FormTable& table, const std::string& name) {
   throw std::logic_error("the test table has no " + name);
 }
 
-bool WaitIntervals(int interval, int count) {
-  QTimer witness;
-  witness.setTimerType(Qt::PreciseTimer);
-  int ticks = 0;
-  QObject::connect(&witness, &QTimer::timeout, [&ticks] { ++ticks; });
-  witness.start(interval);
-  return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, 5000);
-}
-
 void FormTest::init() { QGuiApplication::clipboard()->clear(); }
 
 QString FormTest::Shown(const char* name) {

@@ -51,10 +51,6 @@ FormTable FocusTable();
 // The row of the control `name` in `table`.
 ControlRow& Row(FormTable& table, const std::string& name);
 
-// Counts `count` ticks of a timer of `interval` milliseconds started now: as
-// long as a timer of the form would take to tick if it were running.
-bool WaitIntervals(int interval, int count);
-
 // Builds a TestForm for each test function and drives it with real keys.
 class FormTest : public WindowTest {
   Q_OBJECT

@@ -16,7 +16,15 @@ class UnloadTest : public forms::testing::FormTest {
   Q_OBJECT
 
  private slots:
-  void unloadClosesTheWindow() {
+  // Unloaded by a handler or closed by the user: the window goes, its timer
+  // stops, and a discarded window stays closed.
+  void closingTheWindowUnloadsIt_data() {
+    QTest::addColumn<bool>("by_user");
+    QTest::newRow("unloaded") << false;
+    QTest::newRow("closed by the user") << true;
+  }
+  void closingTheWindowUnloadsIt() {
+    QFETCH(bool, by_user);
     FormTable table = FocusTable();
     Row(table, "Timer1").enabled = true;
     Build(table);
@@ -24,30 +32,19 @@ class UnloadTest : public forms::testing::FormTest {
     form_->Bind({{"Command2", Event::Click, [&] { form_->Unload(); }},
                  {"Timer1", Event::Timer, [&] { ++ticks; }}});
     QVERIFY(ShowActive());
-    QTest::mouseClick(W("Command2"), Qt::LeftButton);
-    QVERIFY(!form_->IsLoaded());
-    QVERIFY(!Window()->isVisible());
-    const int ticks_at_unload = ticks;
-    QVERIFY(WaitIntervals(20, 3));
-    QCOMPARE(ticks, ticks_at_unload);
-    form_->Show();  // A discarded window stays closed.
-    QVERIFY(!Window()->isVisible());
-  }
-
-  void userClosingTheWindowUnloadsIt() {
-    FormTable table = FocusTable();
-    Row(table, "Timer1").enabled = true;
-    Build(table);
-    int ticks = 0;
-    form_->Bind({{"Timer1", Event::Timer, [&] { ++ticks; }}});
-    QVERIFY(ShowActive());
-    QVERIFY(Window()->close());
+    if (by_user) {
+      QVERIFY(Window()->close());
+    } else {
+      QTest::mouseClick(W("Command2"), Qt::LeftButton);
+    }
     QVERIFY(!form_->IsLoaded());
     QVERIFY(!Window()->isVisible());
     QVERIFY(!Window()->findChild<QTimer*>()->isActive());
     const int ticks_at_close = ticks;
     QVERIFY(WaitIntervals(20, 3));
     QCOMPARE(ticks, ticks_at_close);
+    form_->Show();
+    QVERIFY(!Window()->isVisible());
   }
 
   void programEndsWithItsLastWindow_data() {

@@ -11,26 +11,27 @@
 
 #include "form1.h"
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 
+using forms::testing::MessageBoxCloser;
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;
 
-class TypedAheadTest : public QObject {
+class TypedAheadTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<Form1> window_;
 
+  void DiscardWindows() override { window_.reset(); }
+
  private slots:
   void init() {
+    // The test closes the real boxes itself, as they show.
+    GuardAgainstBoxes(false);
     window_ = std::make_unique<Form1>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
+    QVERIFY(forms::testing::ShowActive(*window_));
     QTRY_COMPARE(QApplication::focusWidget(), WidgetOf(*window_, "Command1"));
-  }
-  void cleanup() {
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 
   void everyCharacterOfABurstGetsItsBoxInTurn_data() {
@@ -40,21 +41,7 @@ class TypedAheadTest : public QObject {
   }
   void everyCharacterOfABurstGetsItsBoxInTurn() {
     QFETCH(QString, typed);
-    int most_at_once = 0;
-    QStringList texts;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-      QList<QMessageBox*> open;
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible()) open << box;
-      }
-      most_at_once = std::max(most_at_once, static_cast<int>(open.size()));
-      if (open.isEmpty()) return;
-      texts << open.front()->text();
-      QTest::keyClick(open.front(), Qt::Key_Return);
-    });
-    poll.start(2);
+    MessageBoxCloser closer;
     QWidget* button = WidgetOf(*window_, "Command1");
     for (QChar c : typed) {
       const auto key = Qt::Key(c.toUpper().unicode());
@@ -65,10 +52,10 @@ class TypedAheadTest : public QObject {
 
     QStringList expected;
     for (QChar c : typed) expected << QStringLiteral("Taste %1 Gedrückt").arg(c);
-    QTRY_COMPARE(texts, expected);
-    QTest::qWait(100);  // A further box would come within moments.
-    QCOMPARE(texts, expected);
-    QCOMPARE(most_at_once, 1);
+    QTRY_COMPARE(closer.texts, expected);
+    QVERIFY(forms::testing::WaitForInputHandled());
+    QCOMPARE(closer.texts, expected);
+    QCOMPARE(closer.most_at_once, 1);
     QVERIFY(window_->IsLoaded());
   }
 };

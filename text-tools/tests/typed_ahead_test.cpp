@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "forms/testing/testing.h"
+#include "forms/testing/window_fixture.h"
 #include "textformate.h"
 
+using forms::testing::MessageBoxCloser;
 using forms::testing::WidgetOf;
 using forms::testing::WindowOf;
 
@@ -23,44 +25,15 @@ const QString kReadoutOf8 = QString::fromUtf8(
     "die Länge von Label1.caption\rwird ausgelesen sie ist \r >  8 <  Buchstaben  lang. "
     "\rÜbergabe in Label1 nach Return.\r Auf die neue Anzeige  achten !!");
 
-// Watches for Qt's message boxes and closes each with Return once seen,
-// noting how many stood at once and what the window showed meanwhile.
-class BoxCloser {
- public:
-  explicit BoxCloser(std::function<void(QMessageBox*)> on_box) : on_box_(std::move(on_box)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(2);
-  }
-  int most_at_once = 0;
-  QStringList texts;
-
- private:
-  void Poll() {
-    QList<QMessageBox*> open;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
-        open << box;
-      }
-    }
-    most_at_once = std::max(most_at_once, static_cast<int>(open.size()));
-    if (open.isEmpty()) return;
-    QMessageBox* box = open.front();
-    texts << box->text().replace(u'\n', u'\r');
-    on_box_(box);
-    QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
-  }
-
-  QTimer poll_;
-  std::function<void(QMessageBox*)> on_box_;
-};
-
 }  // namespace
 
-class TypedAheadTest : public QObject {
+class TypedAheadTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private:
   std::unique_ptr<Textformate> window_;
+
+  void DiscardWindows() override { window_.reset(); }
 
   QWidget* W(const char* name) { return WidgetOf(*window_, name); }
   QString Label1Text() { return qobject_cast<QLabel*>(W("Label1"))->text(); }
@@ -77,14 +50,11 @@ class TypedAheadTest : public QObject {
 
  private slots:
   void init() {
+    // The test closes the real boxes itself, as they show.
+    GuardAgainstBoxes(false);
     window_ = std::make_unique<Textformate>();
-    window_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(WindowOf(*window_)));
+    QVERIFY(forms::testing::ShowActive(*window_));
     QTRY_COMPARE(QApplication::focusWidget(), W("Text1"));
-  }
-  void cleanup() {
-    window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 
   // Eleven Tabs from Text1 enter the amount field twice: two readouts, one
@@ -92,7 +62,7 @@ class TypedAheadTest : public QObject {
   void elevenTabsGiveTwoReadoutsInTurn() {
     QStringList labels_while_open;
     QList<bool> amount_field_focused;
-    BoxCloser closer([&](QMessageBox*) {
+    MessageBoxCloser closer([&](QMessageBox*) {
       labels_while_open << Label1Text();
       amount_field_focused << (WindowOf(*window_)->focusWidget() == W("TXTDM"));
     });
@@ -100,7 +70,7 @@ class TypedAheadTest : public QObject {
 
     QTRY_COMPARE(closer.texts.size(), 2);
     QTRY_COMPARE(QApplication::focusWidget(), W("TXTDM"));
-    QTest::qWait(100);  // A third readout would come within moments.
+    QVERIFY(forms::testing::WaitForInputHandled());
     QCOMPARE(closer.most_at_once, 1);
     QCOMPARE(closer.texts, QStringList(2, kReadoutOf8));
     QCOMPARE(labels_while_open, QStringList(2, QStringLiteral("12345 DM")));
@@ -112,7 +82,7 @@ class TypedAheadTest : public QObject {
   // the focus, and the second Shift+Tab then moves it on to "Ende".
   void aFocusMoveTypedAheadLandsWhereTheKeysSay() {
     QList<bool> amount_field_focused;
-    BoxCloser closer([&](QMessageBox*) {
+    MessageBoxCloser closer([&](QMessageBox*) {
       amount_field_focused << (WindowOf(*window_)->focusWidget() == W("TXTDM"));
     });
     PostBurst({{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}});
@@ -126,7 +96,7 @@ class TypedAheadTest : public QObject {
   // A digit typed right after the Shift+Tab goes into the amount field once
   // its readout is closed, not into Text1 where it was typed.
   void aKeyTypedAheadGoesWhereTheFocusThenIs() {
-    BoxCloser closer([](QMessageBox*) {});
+    MessageBoxCloser closer;
     PostBurst({{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_7, Qt::NoModifier}});
 
     QTRY_VERIFY(qobject_cast<QLineEdit*>(W("TXTDM"))->text().contains(u'7'));

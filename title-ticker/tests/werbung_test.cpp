@@ -150,8 +150,9 @@ class WerbungTest : public forms::testing::WindowTest {
     Werbung window;
     TitleLog log(window);
     QVERIFY(Open(window));
-    // Nothing can be polled for a tick that must not come: wait fifty beats.
-    QTest::qWait(50 * kBeat);
+    // Nothing can be polled for a tick that must not come: wait as long as
+    // fifty ticks would take.
+    QVERIFY(forms::testing::WaitIntervals(kBeat, 50));
     QCOMPARE(log.size(), 0);
     QCOMPARE(Caption(window), kGreeting);
     QCOMPARE(Shown(window), kGreeting);
@@ -212,8 +213,9 @@ class WerbungTest : public forms::testing::WindowTest {
     QVERIFY(Open(window));
     TitleLog log(window);
     Click(window, "Command2");
-    // A tick it might have started cannot be polled for: wait fifty beats.
-    QTest::qWait(50 * kBeat);
+    // A tick it might have started cannot be polled for: wait as long as
+    // fifty ticks would take.
+    QVERIFY(forms::testing::WaitIntervals(kBeat, 50));
     QCOMPARE(log.size(), 0);
     QCOMPARE(Caption(window), kGreeting);
     QVERIFY(!TimerOn(window));

@@ -52,6 +52,32 @@ class WindowTest : public QObject {
   QStringList unexpected_;
 };
 
+/// Closes every real message box with Return as soon as it shows, after
+/// `on_box` has looked at it, noting each box's text (line breaks as CR) and
+/// the most boxes that stood at once: for keys typed ahead, whose boxes must
+/// open one after the other. A test using it stops WindowTest's guard.
+class MessageBoxCloser {
+ public:
+  explicit MessageBoxCloser(std::function<void(QMessageBox*)> on_box = {});
+
+  int most_at_once = 0;
+  QStringList texts;
+
+ private:
+  void Poll();
+
+  QTimer poll_;
+  std::function<void(QMessageBox*)> on_box_;
+};
+
+/// Waits until no handler runs and no input waits for its turn: once true,
+/// input typed before has been handled whole. False after five seconds.
+[[nodiscard]] bool WaitForInputHandled();
+
+/// Waits for `count` ticks of a timer of `interval` milliseconds started
+/// now: as long as a form's timer would take to tick if it were running.
+[[nodiscard]] bool WaitIntervals(int interval, int count);
+
 /// Shows `form` and waits until its window is active; false if it does not
 /// become active within five seconds.
 [[nodiscard]] bool ShowActive(Form& form);
