@@ -41,7 +41,10 @@ PY
   # gone, for up to 90 seconds.
   local deadline=$((SECONDS + 90))
   while :; do
-    orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" >"$reader_home/orca.log" 2>&1 &
+    # Orca speaks its own words, roles and messages in the locale's
+    # language; the tests read them in English, whatever the locale.
+    LC_ALL=C.UTF-8 orca --debug-file "$orca_debug" --user-prefs "$reader_home/orca" \
+      >"$reader_home/orca.log" 2>&1 &
     orca_pid=$!
     wait_for "Orca to start or refuse" orca_started_or_ended
     spoken_in_order "Screen reader on." >/dev/null 2>&1 && break

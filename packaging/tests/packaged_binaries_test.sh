@@ -5,6 +5,8 @@
 # changelog, its manual pages and its metainfo files all show the same
 # version.
 set -euo pipefail
+# readelf's reports are read as they are written in the C locale.
+export LC_ALL=C
 
 package=$1
 root=$(mktemp -d)

@@ -26,7 +26,9 @@ trap cleanup EXIT
 # The values PROPERTY took, one a line, in the order the spy saw them.
 values_of() {
   local property=$1
-  sed -n "s/^$property([A-Z0-9_]*) = //p" "$work/spy" | sed 's/^"\(.*\)"$/\1/'
+  # Character classes, not ranges: in some locales, Turkish among them, the
+  # range A-Z leaves out the I of UTF8_STRING.
+  sed -n "s/^$property([[:upper:][:digit:]_]*) = //p" "$work/spy" | sed 's/^"\(.*\)"$/\1/'
 }
 spy_saw() { values_of _NET_WM_NAME | grep -qxF -- "$1"; }
 last_title_is() { [[ "$(values_of _NET_WM_NAME | tail -n1)" == "$1" ]]; }
