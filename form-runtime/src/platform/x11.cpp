@@ -328,17 +328,9 @@ void ClearTitleOnX11(QWidget* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) return;
   xcb_connection_t* connection = x11->connection();
-  const auto intern = [connection](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-  };
   const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, intern("_NET_WM_NAME"),
-                      intern("UTF8_STRING"), 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
+                      Atom(connection, "UTF8_STRING"), 8, 0, "");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, "");
   xcb_flush(connection);
