@@ -221,7 +221,7 @@ class TextsSeenWholeTest : public QObject {
   void cleanupTestCase() { windows_.clear(); }
 
   // Each window's every control with a text has its row.
-  void EveryTextHasARow() {
+  void everyTextHasARow() {
     for (auto& [name, window] : windows_) {
       std::set<QWidget*> in_rows;
       for (const Row& row : kRows) {
@@ -241,7 +241,7 @@ class TextsSeenWholeTest : public QObject {
 
   // The face the windows are laid out for is the one the system gives them,
   // the bold one included.
-  void EveryControlShowsTheRuntimesFace() {
+  void everyControlShowsTheRuntimesFace() {
     for (const Row& row : kRows) {
       const QFont font = WidgetOf(*windows_.at(row.window), row.control)->font();
       QVERIFY2(QFontInfo(font).family() == QStringLiteral("Liberation Sans"), row.control);
@@ -249,7 +249,7 @@ class TextsSeenWholeTest : public QObject {
     }
   }
 
-  void TextFitsItsArea_data() {
+  void textFitsItsArea_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<Shows>("shows");
@@ -258,7 +258,7 @@ class TextsSeenWholeTest : public QObject {
           << QString::fromLatin1(row.window) << QString::fromLatin1(row.control) << row.shows;
     }
   }
-  void TextFitsItsArea() {
+  void textFitsItsArea() {
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(Shows, shows);

@@ -11,7 +11,7 @@ class DesktopEntryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void TheIdIsTheDesktopFileName() {
+  void theIdIsTheDesktopFileName() {
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.formprograms.test"));
   }
 };

@@ -54,7 +54,7 @@ class Form1Test : public forms::testing::WindowTest {
     QVERIFY(forms::testing::ShowActive(*window_));
   }
 
-  void OpensAsStored() {
+  void opensAsStored() {
     QWidget* form = WindowOf(*window_);
     QCOMPARE(form->size(), QSize(312, 213));
     QCOMPARE(ShownTexts(*window_), kStoredTexts);
@@ -65,7 +65,7 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(WidgetOf(*window_, "Label1")->geometry(), QRect(192, 16, 105, 65));
   }
 
-  void TypedCharacterShowsItsBox_data() {
+  void typedCharacterShowsItsBox_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("modifiers");
@@ -88,7 +88,7 @@ class Form1Test : public forms::testing::WindowTest {
 
   // Each character gives one box, then goes on unchanged to the button, which
   // leaves it to the window.
-  void TypedCharacterShowsItsBox() {
+  void typedCharacterShowsItsBox() {
     QFETCH(int, key);
     QFETCH(QString, typed);
     QFETCH(int, modifiers);
@@ -111,7 +111,7 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(QApplication::focusWidget(), WidgetOf(*window_, "Command1"));
   }
 
-  void KeysThatTypeNothingShowNoBox_data() {
+  void keysThatTypeNothingShowNoBox_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("F1") << int(Qt::Key_F1);
     QTest::newRow("Left") << int(Qt::Key_Left);
@@ -127,7 +127,7 @@ class Form1Test : public forms::testing::WindowTest {
     QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock);
   }
 
-  void KeysThatTypeNothingShowNoBox() {
+  void keysThatTypeNothingShowNoBox() {
     QFETCH(int, key);
     ScriptedBoxes boxes;
     QTest::sendKeyEvent(QTest::Click, Command1Of(*window_), Qt::Key(key), QString(),
@@ -143,12 +143,12 @@ class Form1Test : public forms::testing::WindowTest {
   // ends the program, on the key's release: at once after the box when the
   // key was let go while the box was up, and only once it is let go when it
   // was held, repeating, meanwhile.
-  void SpaceShowsItsBoxThenPressesTheButton_data() {
+  void spaceShowsItsBoxThenPressesTheButton_data() {
     QTest::addColumn<bool>("held");
     QTest::newRow("let go while the box is up") << false;
     QTest::newRow("held and repeating while the box is up") << true;
   }
-  void SpaceShowsItsBoxThenPressesTheButton() {
+  void spaceShowsItsBoxThenPressesTheButton() {
     QFETCH(bool, held);
     QPushButton* button = Command1Of(*window_);
     ScriptedBoxes boxes({forms::testing::Ok([button, held] {
@@ -182,7 +182,7 @@ class Form1Test : public forms::testing::WindowTest {
     QVERIFY(!window_->IsLoaded());
   }
 
-  void InputMethodCommitShowsOneBox() {
+  void inputMethodCommitShowsOneBox() {
     ScriptedBoxes boxes({forms::testing::Ok()});
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("é"));
@@ -194,7 +194,7 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(boxes.Unanswered(), 0);
   }
 
-  void InputWhileBoxIsOpenIsIgnored() {
+  void inputWhileBoxIsOpenIsIgnored() {
     QPushButton* button = Command1Of(*window_);
     int open_meanwhile = -1;
     ScriptedBoxes* script = nullptr;
@@ -213,7 +213,7 @@ class Form1Test : public forms::testing::WindowTest {
     QVERIFY(window_->IsLoaded());
   }
 
-  void RealBoxShowsTheMessage_data() {
+  void realBoxShowsTheMessage_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown");
     QTest::newRow("a") << int(Qt::Key_A) << QStringLiteral("Taste a Gedrückt");
@@ -222,7 +222,7 @@ class Form1Test : public forms::testing::WindowTest {
 
   // Qt's own box: its text, title, icon and button; a second character typed
   // at the window meanwhile opens no other box; Return closes it.
-  void RealBoxShowsTheMessage() {
+  void realBoxShowsTheMessage() {
     QFETCH(int, key);
     QFETCH(QString, shown);
     QPushButton* button = Command1Of(*window_);
@@ -250,14 +250,14 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(ShownTexts(*window_), kStoredTexts);
   }
 
-  void EndsTheRunningProgramWithoutBox_data() {
+  void endsTheRunningProgramWithoutBox_data() {
     QTest::addColumn<bool>("by_button");
     QTest::newRow("E n d e ") << true;
     QTest::newRow("title bar close") << false;
   }
 
   // The program's event loop returns when the window goes, with no box.
-  void EndsTheRunningProgramWithoutBox() {
+  void endsTheRunningProgramWithoutBox() {
     QFETCH(bool, by_button);
     ScriptedBoxes boxes;
     QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);

@@ -38,7 +38,7 @@ class KeyReadoutTextTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void EveryCodeNamesItsCharacter() {
+  void everyCodeNamesItsCharacter() {
     for (int code = 0; code <= 255; ++code) {
       const std::u32string text = KeyReadoutText(code);
       const QByteArray where = QByteArray("code ") + QByteArray::number(code);
@@ -49,7 +49,7 @@ class KeyReadoutTextTest : public QObject {
     }
   }
 
-  void WorkedExamples_data() {
+  void workedExamples_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::newRow("a") << 97 << QStringLiteral("Taste a Gedrückt");
@@ -65,13 +65,13 @@ class KeyReadoutTextTest : public QObject {
     QTest::newRow("open code 0x81") << 0x81 << QStringLiteral("Taste \u0081 Gedrückt");
   }
 
-  void WorkedExamples() {
+  void workedExamples() {
     QFETCH(int, code);
     QFETCH(QString, text);
     QCOMPARE(ToQString(KeyReadoutText(code)), text);
   }
 
-  void UmlautOfTheCodeEqualsTheFixedOne() {
+  void umlautOfTheCodeEqualsTheFixedOne() {
     const std::u32string text = KeyReadoutText(252);
     QCOMPARE(text[6], text[12]);
   }

@@ -84,7 +84,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   };
 
  private slots:
-  void EveryCharacterGivesOneBox() { Run(); }
+  void everyCharacterGivesOneBox() { Run(); }
 
  private:
   QPushButton* Command1() { return qobject_cast<QPushButton*>(WidgetOf(*window_, "Command1")); }

@@ -16,12 +16,12 @@ class InstalledIconsTest : public QObject {
     QVERIFY2(!root_.isEmpty(), "INSTALL_ROOT must name the root the build was installed into");
   }
 
-  void EachSizeRepeatsThePixelsOfTheOriginal_data() {
+  void eachSizeRepeatsThePixelsOfTheOriginal_data() {
     QTest::addColumn<int>("size");
     for (int size : {32, 64, 128, 256}) QTest::addRow("%dx%d", size, size) << size;
   }
 
-  void EachSizeRepeatsThePixelsOfTheOriginal() {
+  void eachSizeRepeatsThePixelsOfTheOriginal() {
     QFETCH(int, size);
     const QString path =
         QStringLiteral("%1/usr/share/icons/hicolor/%2x%2/apps/morlingo.png").arg(root_).arg(size);

@@ -152,7 +152,7 @@ class HighDpiTest : public forms::testing::WindowTest {
     QCOMPARE(WindowOf(*window_)->devicePixelRatio(), 2.0);
   }
 
-  void ControlsKeepTheirTwipsAndDoubleTheirPixels() {
+  void controlsKeepTheirTwipsAndDoubleTheirPixels() {
     QWidget* window = WindowOf(*window_);
     // The stored place lies off the offscreen screen, 400 x 400 pixels at
     // this scale, and the window is moved onto it; its size stays.
@@ -173,7 +173,7 @@ class HighDpiTest : public forms::testing::WindowTest {
     }
   }
 
-  void IconIsDrawnWithEachPixelDoubled() {
+  void iconIsDrawnWithEachPixelDoubled() {
     const QPixmap pixmap = WindowOf(*window_)->windowIcon().pixmap(QSize(32, 32));
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
     const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -182,7 +182,7 @@ class HighDpiTest : public forms::testing::WindowTest {
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
-  void NothingIsCutOffThatShowsWholeAtScaleOne() {
+  void nothingIsCutOffThatShowsWholeAtScaleOne() {
     // A program's scale is fixed when it starts, so the room at scale 1
     // comes from a run of this program of its own.
     QProcess at_scale_one;

@@ -15,7 +15,7 @@ class IconFilesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void IcoHoldsTheFAloneWithItsMask() {
+  void icoHoldsTheFAloneWithItsMask() {
     QFile file(QStringLiteral(MORLINGO_ICO));
     QVERIFY2(file.open(QIODevice::ReadOnly), MORLINGO_ICO);
     const QByteArray ico = file.readAll();
@@ -60,7 +60,7 @@ class IconFilesTest : public QObject {
     }
   }
 
-  void PngHoldsTheSamePicture() {
+  void pngHoldsTheSamePicture() {
     QImage png(QStringLiteral(MORLINGO_PNG));
     QCOMPARE(png.size(), QSize(32, 32));
     const QString mismatch = letter_f::Mismatch(png);

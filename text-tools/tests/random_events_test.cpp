@@ -246,7 +246,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   };
 
  private slots:
-  void EveryStepKeepsTheWindowConsistent() { Run(); }
+  void everyStepKeepsTheWindowConsistent() { Run(); }
 
  private:
   QWidget* W(const QString& name) { return WidgetOf(*window_, name.toStdString()); }

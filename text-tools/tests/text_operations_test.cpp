@@ -22,7 +22,7 @@ class TextOperationsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void SearchPositionFollowsItsRules_data() {
+  void searchPositionFollowsItsRules_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("search_text");
     QTest::addColumn<int>("position");
@@ -59,14 +59,14 @@ class TextOperationsTest : public QObject {
         << QStringLiteral("a ").repeated(100) + "Bier"
         << "Bier" << 201;
   }
-  void SearchPositionFollowsItsRules() {
+  void searchPositionFollowsItsRules() {
     QFETCH(QString, text);
     QFETCH(QString, search_text);
     QFETCH(int, position);
     QCOMPARE(SearchPosition(FromQString(text), FromQString(search_text)), position);
   }
 
-  void IsAmountDigitTakesTheDigitsAlone() {
+  void isAmountDigitTakesTheDigitsAlone() {
     for (int code = -32768; code <= 32767; ++code) {
       const bool digit = code >= '0' && code <= '9';
       QVERIFY2(IsAmountDigit(static_cast<std::int16_t>(code)) == digit,
@@ -74,7 +74,7 @@ class TextOperationsTest : public QObject {
     }
   }
 
-  void LengthReadoutTextIsTheWholeMessage_data() {
+  void lengthReadoutTextIsTheWholeMessage_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("expected");
     QTest::newRow("8") << 8
@@ -93,7 +93,7 @@ class TextOperationsTest : public QObject {
                                     "1234567 <  Buchstaben  lang. \rÜbergabe in Label1 nach "
                                     "Return.\r Auf die neue Anzeige  achten !!");
   }
-  void LengthReadoutTextIsTheWholeMessage() {
+  void lengthReadoutTextIsTheWholeMessage() {
     QFETCH(int, length);
     QFETCH(QString, expected);
     const std::u32string text = LengthReadoutText(length);
@@ -102,7 +102,7 @@ class TextOperationsTest : public QObject {
     QVERIFY(text.find(U'\n') == std::u32string::npos);
   }
 
-  void ShortenedCaptionDropsTheLastTwo_data() {
+  void shortenedCaptionDropsTheLastTwo_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("expected");
@@ -116,7 +116,7 @@ class TextOperationsTest : public QObject {
     QTest::newRow("count past the text") << "12" << 9 << "12";
     QTest::newRow("negative count") << "12" << -5 << "";
   }
-  void ShortenedCaptionDropsTheLastTwo() {
+  void shortenedCaptionDropsTheLastTwo() {
     QFETCH(QString, text);
     QFETCH(int, count);
     QFETCH(QString, expected);

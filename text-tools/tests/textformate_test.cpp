@@ -84,7 +84,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QVERIFY(forms::testing::ShowActive(*window_));
   }
 
-  void StartsAsStored() {
+  void startsAsStored() {
     QWidget* window = WindowOf(*window_);
     QCOMPARE(window->windowTitle(), QStringLiteral("Text formatieren"));
     // The offscreen screen, 800 x 800 pixels with a frame of 2 around each
@@ -110,14 +110,14 @@ class TextformateTest : public forms::testing::WindowTest {
     QVERIFY2(icon_mismatch.isEmpty(), qPrintable(icon_mismatch));
   }
 
-  void StacksTheFirstControlOnTop() {
+  void stacksTheFirstControlOnTop() {
     // TXTDM lies inside Frame2 and Text3 inside Frame1; the boxes are drawn over them.
     QWidget* window = WindowOf(*window_);
     QCOMPARE(window->childAt(W("TXTDM")->geometry().center()), W("TXTDM"));
     QCOMPARE(window->childAt(W("Text3")->geometry().center())->parentWidget(), W("Text3"));
   }
 
-  void TabVisitsTheStoredOrderBothWays() {
+  void tabVisitsTheStoredOrderBothWays() {
     ScriptedBoxes boxes;  // Answers the readout of the amount field.
     const QList<const char*> forward = {"Text3", "Text2", "Command1", "Command2", "TXTDM", "Text1"};
     for (const char* name : forward) {
@@ -133,7 +133,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QTRY_COMPARE(boxes.Shown().size(), 2u);  // One readout for each entry into TXTDM.
   }
 
-  void Text3SelectsItsWholeTextOnEveryEntry() {
+  void text3SelectsItsWholeTextOnEveryEntry() {
     Press(Qt::Key_Tab);
     QTRY_COMPARE(SelectedText(W("Text3")), kText3Start);
     Press(Qt::Key_Tab);
@@ -167,7 +167,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(qobject_cast<QPlainTextEdit*>(W("Text3"))->textCursor().hasSelection(), false);
   }
 
-  void Text3RefusesTypingIntoItsLongStartText() {
+  void text3RefusesTypingIntoItsLongStartText() {
     Press(Qt::Key_Tab);
     QTRY_COMPARE(SelectedText(W("Text3")), kText3Start);
     Press(Qt::Key_End, Qt::ControlModifier);  // Nothing selected now.
@@ -177,7 +177,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(ShownText(W("Text3")), kText3Start.chopped(2));
   }
 
-  void SearchSelectsTheFirstExactHit_data() {
+  void searchSelectsTheFirstExactHit_data() {
     QTest::addColumn<QString>("search_text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
@@ -188,7 +188,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QTest::newRow(".") << "." << 72 << 1;
     QTest::newRow("schon Besseres") << "schon Besseres" << 12 << 14;
   }
-  void SearchSelectsTheFirstExactHit() {
+  void searchSelectsTheFirstExactHit() {
     QFETCH(QString, search_text);
     QFETCH(int, start);
     QFETCH(int, length);
@@ -215,13 +215,13 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(SelectedText(W("Text1")), search_text);
   }
 
-  void SearchWithoutHitSaysSo_data() {
+  void searchWithoutHitSaysSo_data() {
     QTest::addColumn<QString>("search_text");
     QTest::newRow("was") << "was";
     QTest::newRow("essen") << "essen";
     QTest::newRow("Wein") << "Wein";
   }
-  void SearchWithoutHitSaysSo() {
+  void searchWithoutHitSaysSo() {
     QFETCH(QString, search_text);
     ScriptedBoxes boxes({Typed(FromQString(search_text)), Ok()});
     QTest::mouseClick(W("Command1"), Qt::LeftButton);
@@ -235,12 +235,12 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(boxes.Unanswered(), 0);
   }
 
-  void EmptySearchPutsTheCaretAtTheStart_data() {
+  void emptySearchPutsTheCaretAtTheStart_data() {
     QTest::addColumn<bool>("cancel");
     QTest::newRow("OK on an empty field") << false;
     QTest::newRow("Cancel") << true;
   }
-  void EmptySearchPutsTheCaretAtTheStart() {
+  void emptySearchPutsTheCaretAtTheStart() {
     QFETCH(bool, cancel);
     Press(Qt::Key_End, Qt::ControlModifier);  // Caret at the end of Text1.
     ScriptedBoxes boxes({cancel ? Cancel() : Typed(U"")});
@@ -255,7 +255,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(cursor.hasSelection(), false);
   }
 
-  void SearchCountsATypedLineBreakAsTwo() {
+  void searchCountsATypedLineBreakAsTwo() {
     Press(Qt::Key_Home, Qt::ControlModifier);
     Press(Qt::Key_Return);
     QCOMPARE(ShownText(W("Text1")), QStringLiteral("\r\n") + kSentence);
@@ -272,7 +272,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(cursor.selectionStart(), 5);
   }
 
-  void SearchInAnEmptiedText1AlwaysSaysSo() {
+  void searchInAnEmptiedText1AlwaysSaysSo() {
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_Delete);
     QCOMPARE(ShownText(W("Text1")), QString());
@@ -284,7 +284,7 @@ class TextformateTest : public forms::testing::WindowTest {
     }
   }
 
-  void AmountFieldTakesTypedDigitsAlone_data() {
+  void amountFieldTakesTypedDigitsAlone_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");  // What the key types; empty for none.
@@ -320,7 +320,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QTest::newRow("End") << int(Qt::Key_End) << 0 << "" << start << false;
     QTest::newRow("Home") << int(Qt::Key_Home) << 0 << "" << start << false;
   }
-  void AmountFieldTakesTypedDigitsAlone() {
+  void amountFieldTakesTypedDigitsAlone() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
@@ -338,7 +338,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(forms::testing::BeepCount() - beeps, beep ? 1 : 0);
   }
 
-  void AmountFieldTakesAPasteAsItComes() {
+  void amountFieldTakesAPasteAsItComes() {
     ScriptedBoxes boxes;
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(boxes.Shown().size(), 1u);
@@ -361,7 +361,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(ShownText(W("TXTDM")), QStringLiteral("ab 12345 DM"));
   }
 
-  void FirstReadoutReportsTheStartText() {
+  void firstReadoutReportsTheStartText() {
     QString label_while_open;
     ScriptedBoxes boxes({Ok([&] { label_while_open = Label1Text(); })});
     Press(Qt::Key_Backtab);
@@ -375,7 +375,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(ShownText(W("TXTDM")), QStringLiteral("12345 DM"));
   }
 
-  void EveryEntryReadsTheWholeFieldAgain() {
+  void everyEntryReadsTheWholeFieldAgain() {
     ScriptedBoxes boxes;
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(boxes.Shown().size(), 1u);
@@ -409,7 +409,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(boxes.Unanswered(), 4);
   }
 
-  void ClickIntoTheFocusedFieldStartsNoReadout() {
+  void clickIntoTheFocusedFieldStartsNoReadout() {
     ScriptedBoxes boxes;
     QTest::mouseClick(W("TXTDM"), Qt::LeftButton);
     QTRY_COMPARE(boxes.Shown().size(), 1u);
@@ -418,13 +418,13 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(boxes.Shown().size(), 1u);
   }
 
-  void RealReadoutBoxClosesOnceWhicheverWay_data() {
+  void realReadoutBoxClosesOnceWhicheverWay_data() {
     QTest::addColumn<int>("way");
     QTest::newRow("Enter") << int(forms::testing::BoxClose::Enter);
     QTest::newRow("Escape") << int(forms::testing::BoxClose::Escape);
     QTest::newRow("close button") << int(forms::testing::BoxClose::CloseButton);
   }
-  void RealReadoutBoxClosesOnceWhicheverWay() {
+  void realReadoutBoxClosesOnceWhicheverWay() {
     QFETCH(int, way);
     forms::testing::RealBox seen;
     QString label_while_open;
@@ -452,7 +452,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(Label1Text(), QStringLiteral("12345 "));
   }
 
-  void ReactivationStartsNoReadout() {
+  void reactivationStartsNoReadout() {
     ScriptedBoxes boxes;
     Press(Qt::Key_Backtab);
     QTRY_COMPARE(boxes.Shown().size(), 1u);
@@ -466,7 +466,7 @@ class TextformateTest : public forms::testing::WindowTest {
     QCOMPARE(boxes.Shown().size(), 1u);
   }
 
-  void EndeEndsTheProgram() {
+  void endeEndsTheProgram() {
     ScriptedBoxes boxes;
     QCOMPARE(RunUntilTheProgramEnds([&] { QTest::mouseClick(W("Command2"), Qt::LeftButton); }), 0);
     QVERIFY(!WindowOf(*window_)->isVisible());
@@ -474,12 +474,12 @@ class TextformateTest : public forms::testing::WindowTest {
     QVERIFY(!window_->IsLoaded());
   }
 
-  void ClosingTheWindowEndsTheProgram() {
+  void closingTheWindowEndsTheProgram() {
     QCOMPARE(RunUntilTheProgramEnds([&] { WindowOf(*window_)->close(); }), 0);
     QVERIFY(!window_->IsLoaded());
   }
 
-  void ClosingTheWindowDuringTheReadoutEndsTheProgram() {
+  void closingTheWindowDuringTheReadoutEndsTheProgram() {
     bool box_shown = false;
     bool box_open_after_close = true;
     forms::testing::WhenModalBoxShows([&](QWidget* box) {

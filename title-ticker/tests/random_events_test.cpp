@@ -55,7 +55,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
   RandomEventsTest() : RandomEvents(kDefaultSeed, kDefaultSteps, /*boxes=*/false) {}
 
  private slots:
-  void EveryTitleFollowsTheTicker() { Run(); }
+  void everyTitleFollowsTheTicker() { Run(); }
 
  protected:
   // Checks every title as the window is given it. A title written while the

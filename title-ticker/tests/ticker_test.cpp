@@ -15,7 +15,7 @@ class TickerTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void LineIsLeadingBlanksWordsAndTrailingBlanks() {
+  void lineIsLeadingBlanksWordsAndTrailingBlanks() {
     const std::u32string line = TickerLine();
     QCOMPARE(line.size(), std::size_t{72});
     QCOMPARE(ToQString(line.substr(0, 4)), QStringLiteral("    "));
@@ -23,7 +23,7 @@ class TickerTest : public QObject {
     QCOMPARE(ToQString(line.substr(22)), QString(50, u' '));
   }
 
-  void StepDropsTheFirstCharacterAlone_data() {
+  void stepDropsTheFirstCharacterAlone_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("stepped");
     QTest::newRow("empty") << QString() << QString();
@@ -39,15 +39,15 @@ class TickerTest : public QObject {
     QTest::newRow("outside the basic plane") << QStringLiteral("😀x") << QStringLiteral("x");
   }
 
-  void StepDropsTheFirstCharacterAlone() {
+  void stepDropsTheFirstCharacterAlone() {
     QFETCH(QString, title);
     QFETCH(QString, stepped);
     QCOMPARE(ToQString(TickerStep(FromQString(title))), stepped);
   }
 
-  void StepsRunTheLineOutToTheLeft_data() { AddTitlesAfterSteps("steps"); }
+  void stepsRunTheLineOutToTheLeft_data() { AddTitlesAfterSteps("steps"); }
 
-  void StepsRunTheLineOutToTheLeft() {
+  void stepsRunTheLineOutToTheLeft() {
     QFETCH(int, steps);
     QFETCH(QString, title);
     std::u32string text = TickerLine();

@@ -119,7 +119,7 @@ class WerbungTest : public forms::testing::WindowTest {
   Q_OBJECT
 
  private slots:
-  void OpensAsStoredWithTheGreeting() {
+  void opensAsStoredWithTheGreeting() {
     Werbung window;
     TitleLog log(window);
     QCOMPARE(TimerOf(window, "Timer1").Interval(), 1000);
@@ -146,7 +146,7 @@ class WerbungTest : public forms::testing::WindowTest {
     QCOMPARE(QApplication::focusWidget(), command2);
   }
 
-  void GreetingStaysWithoutAClick() {
+  void greetingStaysWithoutAClick() {
     Werbung window;
     TitleLog log(window);
     QVERIFY(Open(window));
@@ -159,9 +159,9 @@ class WerbungTest : public forms::testing::WindowTest {
     QVERIFY(!TimerOn(window));
   }
 
-  void TitleAfterTicks_data() { AddTitlesAfterSteps("ticks"); }
+  void titleAfterTicks_data() { AddTitlesAfterSteps("ticks"); }
 
-  void TitleAfterTicks() {
+  void titleAfterTicks() {
     QFETCH(int, ticks);
     QFETCH(QString, title);
     Werbung window;
@@ -176,7 +176,7 @@ class WerbungTest : public forms::testing::WindowTest {
     QVERIFY(TimerOn(window));
   }
 
-  void EveryClickPutsTheFullLineBack() {
+  void everyClickPutsTheFullLineBack() {
     Werbung window;
     QVERIFY(Open(window));
     TitleLog log(window);
@@ -208,7 +208,7 @@ class WerbungTest : public forms::testing::WindowTest {
     QCOMPARE(log.entries()[from].shown, LineAfter(1));
   }
 
-  void Command2ChangesNothing() {
+  void command2ChangesNothing() {
     Werbung window;
     QVERIFY(Open(window));
     TitleLog log(window);
@@ -231,7 +231,7 @@ class WerbungTest : public forms::testing::WindowTest {
     }
   }
 
-  void StoredIntervalTicksOnceASecond() {
+  void storedIntervalTicksOnceASecond() {
     Werbung window;
     QVERIFY(forms::testing::ShowActive(window));
     TitleLog log(window);
