@@ -81,19 +81,6 @@ end_session() {
   wait 2>/dev/null || true
 }
 
-# start_program_on_bus PROGRAM TITLE: starts the buses and the program on
-# them, waits for its window titled TITLE, leaves its id in $form and makes
-# it the active window.
-start_program_on_bus() {
-  start_accessibility_bus
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-  start_program "$1"
-  wait_for "the window $2" window_titled "$2"
-  form=$(window_titled "$2")
-  xdotool windowactivate --sync "$form"
-  wait_for "the window $2 to be active" form_active
-}
-
 # The test's AT-SPI client beside it, in Debian's own interpreter, which has
 # the AT-SPI bindings.
 client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }

@@ -217,6 +217,19 @@ start_accessibility_bus() {
   wait_for "the accessibility bus" accessibility_bus_up
 }
 
+# start_program_on_bus PROGRAM TITLE: starts the buses and the program on
+# them, waits for its window titled TITLE, leaves its id in $form and makes
+# it the active window.
+start_program_on_bus() {
+  start_accessibility_bus
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  start_program "$1"
+  wait_for "the window $2" window_titled "$2"
+  form=$(window_titled "$2")
+  xdotool windowactivate --sync "$form"
+  wait_for "the window $2 to be active" form_active
+}
+
 accessibility_bus_up() {
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 }

@@ -22,13 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_accessibility_bus
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_program "$1"
-wait_for "the window Text formatieren" window_titled "Text formatieren"
-form=$(window_titled "Text formatieren")
-xdotool windowactivate --sync "$form"
-wait_for "the window to be active" form_active
+start_program_on_bus "$1" "Text formatieren"
 
 "$SILENT_CLIPBOARD_OWNER" >"$requests" &
 owner_pid=$!

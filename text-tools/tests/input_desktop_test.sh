@@ -5,7 +5,7 @@
 # keeps it; Alt and Super with a letter type nothing into a box, while AltGr
 # still types its character.
 set -euo pipefail
-# shellcheck source=/dev/null
+# shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 # Debian's own interpreter, which has the AT-SPI bindings.
@@ -20,15 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_accessibility_bus
-
 setxkbmap de
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_program "$1"
-wait_for "the window Text formatieren" window_titled "Text formatieren"
-form=$(window_titled "Text formatieren")
-xdotool windowactivate --sync "$form"
-wait_for "the window to be active" form_active
+start_program_on_bus "$1" "Text formatieren"
 
 sentence="Was gibt es schon Besseres als gutes Essen und ein wohlschmeckendes Bier."
 text3_start=$'  Text \nFenster\n  zum \nTexten'
