@@ -157,11 +157,18 @@ class Avx2Places {
 /// the place checked; at the end it is the first place not yet looked at.
 template <typename Places>
 [[gnu::always_inline]] inline Outcome ScanBlocks(Candidates& candidates, std::size_t& at) {
+  // The loop keeps its place and bounds in locals and writes `at` only on
+  // leaving: a store through `at` on every step could change the candidates'
+  // fields as far as the compiler knows, so that it would reload them each
+  // step, a tenth of the time of a search in a text that the caches hold.
   const Places block(candidates.First(), candidates.Last());
-  for (; at + Places::kWidth <= candidates.Places(); at += Places::kWidth) {
-    for (unsigned bits = block.Mask(candidates.TextAt(at), candidates.LastOffset()); bits != 0;
-         bits &= bits - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
+  const std::size_t places = candidates.Places();
+  const std::size_t last_offset = candidates.LastOffset();
+  const char32_t* const text = candidates.TextAt(0);
+  std::size_t block_at = at;
+  for (; block_at + Places::kWidth <= places; block_at += Places::kWidth) {
+    for (unsigned bits = block.Mask(text + block_at, last_offset); bits != 0; bits &= bits - 1) {
+      const std::size_t place = block_at + static_cast<std::size_t>(std::countr_zero(bits));
       const Outcome outcome = candidates.Check(place);
       if (outcome != Outcome::kNoHit) {
         at = place;
@@ -169,6 +176,7 @@ template <typename Places>
       }
     }
   }
+  at = block_at;
   return Outcome::kNoHit;
 }
 
