@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string text = argv[2];
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connected(
+      xcb_connect(nullptr, nullptr), &xcb_disconnect);
+  xcb_connection_t* connection = connected.get();
   if (xcb_connection_has_error(connection)) {
     std::fprintf(stderr, "one_form_drag_source: no X display\n");
     return 1;
