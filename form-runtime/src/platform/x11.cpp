@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -21,20 +20,6 @@
 
 namespace forms::internal {
 namespace {
-
-// Whether the X server holds the key with this scan code up now; false
-// when there is no X server to ask.
-bool KeyIsUpOnX11(quint32 scan_code) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
-  xcb_connection_t* connection = x11->connection();
-  xcb_query_keymap_reply_t* keymap =
-      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-  if (keymap == nullptr) return false;
-  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
-  std::free(keymap);
-  return !down;
-}
 
 // Whether the window exists on an X server.
 bool OnX11(const QWidget* window) {
@@ -223,39 +208,16 @@ std::optional<QByteArray> X11SelectionUtf8(X11Selection selection) {
   }
 }
 
-KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
-    : key_(press.key()), scan_code_(press.nativeScanCode()) {
-  qApp->installEventFilter(this);
-  qApp->installNativeEventFilter(this);
-}
-
-KeyReleaseWatch::~KeyReleaseWatch() {
-  qApp->removeNativeEventFilter(this);
-  qApp->removeEventFilter(this);
-}
-
-bool KeyReleaseWatch::released() const {
-  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
-}
-
-bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
-  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
-  if (event->type() == QEvent::KeyRelease) {
-    const auto* key_event = static_cast<QKeyEvent*>(event);
-    if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
-  }
-  return false;
-}
-
-bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (scan_code_ != 0 && type == "xcb_generic_event_t") {
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
-        static_cast<const xcb_key_release_event_t*>(message)->detail == scan_code_) {
-      released_ = true;
-    }
-  }
-  return false;
+std::optional<bool> KeyIsDownOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return std::nullopt;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return down;
 }
 
 KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window) : window_(window) {
