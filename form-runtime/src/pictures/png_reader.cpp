@@ -241,6 +241,15 @@ Header ReadHeader(const unsigned char* data, std::uint32_t length) {
   return {.width = width, .height = height, .channels = colour == 6 ? 4 : 3};
 }
 
+// Room for at least two rows at a time and for up to 64 KiB of a larger
+// picture, so that the inflater mostly runs in its fast loop, which needs
+// room ahead.
+std::size_t UnpackedBufferSize(const Header& header) {
+  const std::size_t stride =
+      std::size_t{header.width} * static_cast<std::size_t>(header.channels) + 1;
+  return std::max(2 * stride, std::min<std::size_t>(64 << 10, stride * header.height));
+}
+
 // Unpacks the picture's rows from the data of its IDAT chunks, undoes their
 // filters and adds them into the sums, writing each row of means as its
 // squares are complete.
@@ -252,7 +261,7 @@ class ReducingDecoder {
         image_(image),
         row_bytes_(std::size_t{header.width} * static_cast<std::size_t>(header.channels)),
         squares_(image.width()),
-        unpacked_(std::max<std::size_t>(64 << 10, 2 * (row_bytes_ + 1))),
+        unpacked_(UnpackedBufferSize(header)),
         row_(row_bytes_),
         above_(row_bytes_, 0),
         sums_(4 * static_cast<std::size_t>(squares_), 0) {
