@@ -6,10 +6,10 @@
 #include "controls/refused_insertion.h"
 #include "controls/text_boxes.h"
 #include "platform/own_events.h"
-#include "platform/x11.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 #include "window/char_typed.h"
+#include "window/key_release_watch.h"
 #include "window/key_target.h"
 #include "window/turns.h"
 
