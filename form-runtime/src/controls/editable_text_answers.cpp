@@ -13,7 +13,7 @@
 #include <memory>  // std::unique_ptr
 #include <string>
 
-#include "controls/line_paste.h"
+#include "controls/offered_text.h"
 #include "text/qt_text.h"
 
 namespace forms::internal {

@@ -12,9 +12,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <cstdlib>  // std::free, std::getenv
+#include <cstdlib>  // std::free
 #include <cstring>  // std::memcpy, std::strlen
 #include <memory>
+
+#include "platform/xlib_display.h"
 
 namespace forms::internal {
 namespace {
@@ -142,14 +144,20 @@ void ComposeForTheFocusedControlOnX11() {
   (void)installed;
 }
 
-std::optional<QByteArray> X11SelectionUtf8(bool primary) {
+std::optional<QByteArray> X11SelectionUtf8(X11Selection selection) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr) return std::nullopt;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (primary ? clipboard->ownsSelection() : clipboard->ownsClipboard()) return std::nullopt;
-  // A connection of its own: the toolkit takes every event of its own, and
-  // would not hand the answer on.
+  if ((selection == X11Selection::kClipboard && clipboard->ownsClipboard()) ||
+      (selection == X11Selection::kPrimary && clipboard->ownsSelection())) {
+    return std::nullopt;
+  }
+  // A connection of its own, to the display the toolkit opened, which a
+  // -display argument may have named in place of DISPLAY: the toolkit takes
+  // every event of its own connection, and would not hand the answer on.
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owned(
-      xcb_connect(std::getenv("DISPLAY"), nullptr), &xcb_disconnect);
+      xcb_connect(NameOfXlibDisplay(x11->display()), nullptr), &xcb_disconnect);
   xcb_connection_t* connection = owned.get();
   if (xcb_connection_has_error(connection)) return std::nullopt;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -157,12 +165,14 @@ std::optional<QByteArray> X11SelectionUtf8(bool primary) {
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  const xcb_atom_t selection =
-      primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : Atom(connection, "CLIPBOARD");
+  const xcb_atom_t asked = selection == X11Selection::kPrimary ? xcb_atom_t{XCB_ATOM_PRIMARY}
+                           : selection == X11Selection::kClipboard
+                               ? Atom(connection, "CLIPBOARD")
+                               : Atom(connection, "XdndSelection");
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
   const xcb_atom_t incremental = Atom(connection, "INCR");
   const xcb_atom_t property = Atom(connection, "FORMS_PASTED_TEXT");
-  xcb_convert_selection(connection, window, selection, utf8, property, XCB_CURRENT_TIME);
+  xcb_convert_selection(connection, window, asked, utf8, property, XCB_CURRENT_TIME);
   xcb_flush(connection);
 
   // The toolkit's own wait for a clipboard owner.

@@ -18,14 +18,19 @@ namespace forms::internal {
 /// when the program is not on X11 or the code names no key.
 std::optional<bool> KeyIsDownOnX11(quint32 scan_code);
 
-/// The text that the owner of the X clipboard, or with `primary` of the
-/// primary selection, offers as UTF8_STRING, as the bytes it sends: the
-/// toolkit decodes that form itself and drops a leading U+FEFF on the way.
-/// Asks the owner once, over a connection of its own, and waits for its
-/// answer as long as the toolkit would. Nothing when the program is not on
-/// X11 or owns the selection itself, or when the owner does not answer or
-/// offers no UTF8_STRING.
-std::optional<QByteArray> X11SelectionUtf8(bool primary);
+/// The X selections that text from another program comes through: the
+/// clipboard, the primary selection and the data of a drag.
+enum class X11Selection { kClipboard, kPrimary, kDrag };
+
+/// The text that the owner of an X selection offers as UTF8_STRING, as the
+/// bytes it sends: the toolkit decodes that form itself and drops a leading
+/// U+FEFF on the way. Asks the owner once, over a connection of its own to
+/// the display the program runs on, and waits for its answer as long as the
+/// toolkit would. Nothing when the program is not on X11 or owns the
+/// clipboard or the primary selection itself, or when the owner does not
+/// answer or offers no UTF8_STRING. A drag's data is asked of whichever
+/// program owns it: the caller asks only for a drag from another program.
+std::optional<QByteArray> X11SelectionUtf8(X11Selection selection);
 
 /// Keeps the keys that the X server gives `window` while one of its boxes is
 /// open. The server gives a window the keys typed while it has the keyboard

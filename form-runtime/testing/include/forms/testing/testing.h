@@ -73,6 +73,11 @@ struct DropAnswer {
 DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text,
                        Qt::DropActions actions = Qt::CopyAction,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// The same for a drag that brings `data`: another program may offer its
+/// text in a form of its own.
+DropAnswer DragAndDrop(QWidget* target, QPoint at, const QMimeData& data,
+                       Qt::DropActions actions = Qt::CopyAction,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 /// Converts for QCOMPARE and test messages.
 QString ToQString(std::u32string_view text);
