@@ -19,6 +19,16 @@ poll() {
   "$@" >/dev/null 2>&1
 }
 
+# end_processes PID...: the scripts' cleanup on exit; ends each process
+# named, passing over empty names, and waits for the script's children.
+end_processes() {
+  local pid
+  for pid in "$@"; do
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+  done
+  wait 2>/dev/null || true
+}
+
 # wait_for DESCRIPTION COMMAND...: polls COMMAND for up to 30 seconds; a
 # busy machine can hold up a program's start or end for several.
 wait_for() {

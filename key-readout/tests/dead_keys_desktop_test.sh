@@ -8,11 +8,7 @@ set -euo pipefail
 source "$DESKTOP_LIB"
 
 cleanup() {
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n ${reader_pid:-} ]]; then kill "$reader_pid" 2>/dev/null || true; fi
-  if [[ -n ${launcher_pid:-} ]]; then kill "$launcher_pid" 2>/dev/null || true; fi
-  if [[ -n ${bus_pid:-} ]]; then kill "$bus_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  end_processes "${program_pid:-}" "${reader_pid:-}" "${launcher_pid:-}" "${bus_pid:-}"
   rm -f "${boxes:-}"
 }
 trap cleanup EXIT

@@ -15,11 +15,7 @@ requests=$(mktemp)
 client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
 
 cleanup() {
-  local pid
-  for pid in ${program_pid:-} ${owner_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
+  end_processes "${program_pid:-}" "${owner_pid:-}" "${launcher_pid:-}" "${bus_pid:-}"
   rm -f "$requests"
 }
 trap cleanup EXIT

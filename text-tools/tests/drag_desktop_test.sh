@@ -12,11 +12,7 @@ client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
 
 plain_output=$(mktemp)
 cleanup() {
-  local pid
-  for pid in ${target_pid:-} ${source_pid:-} ${plain_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
+  end_processes "${target_pid:-}" "${source_pid:-}" "${plain_pid:-}" "${launcher_pid:-}" "${bus_pid:-}"
   rm -f "$plain_output"
 }
 trap cleanup EXIT

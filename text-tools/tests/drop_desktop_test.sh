@@ -11,11 +11,7 @@ source "$DESKTOP_LIB"
 client() { /usr/bin/python3 "$(dirname "$0")/accessibility_client.py" "$@"; }
 
 cleanup() {
-  local pid
-  for pid in ${program_pid:-} ${launcher_pid:-} ${bus_pid:-}; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
+  end_processes "${program_pid:-}" "${launcher_pid:-}" "${bus_pid:-}"
 }
 trap cleanup EXIT
 

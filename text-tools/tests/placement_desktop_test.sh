@@ -11,8 +11,7 @@ set -euo pipefail
 source "$DESKTOP_LIB"
 
 cleanup() {
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  end_processes "${program_pid:-}"
 }
 trap cleanup EXIT
 

@@ -16,9 +16,7 @@ line="    Meine neue Werbung$blanks"
 work=$(mktemp -d)
 
 cleanup() {
-  if [[ -n ${spy_pid:-} ]]; then kill "$spy_pid" 2>/dev/null || true; fi
-  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  end_processes "${spy_pid:-}" "${program_pid:-}"
   rm -rf "$work"
 }
 trap cleanup EXIT
