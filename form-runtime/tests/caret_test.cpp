@@ -5,7 +5,6 @@
 
 #include <QBackingStore>
 #include <QInputMethodEvent>
-#include <QPaintEvent>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
@@ -16,28 +15,12 @@
 #include "test_form.h"
 
 using forms::internal::LineBox;
+using forms::testing::PaintCount;
 
 namespace {
 
 // Quick blinks, so that a test waits a few tens of milliseconds for each.
 constexpr int kFlashTime = 80;
-
-// Counts a widget's paints and gathers what they covered.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-  int count = 0;
-  QRegion painted;
-
- protected:
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++count;
-      painted += static_cast<QPaintEvent*>(event)->region();
-    }
-    return false;
-  }
-};
 
 // A rectangle of a widget in its window's pixels.
 QRect PixelsOf(QWidget* widget, const QRect& area, qreal ratio) {
@@ -219,5 +202,5 @@ class CaretTest : public forms::testing::FormTest {
   }
 };
 
-QTEST_MAIN(CaretTest)
+FORMS_TEST_MAIN(CaretTest, U"Testprogramm")
 #include "caret_test.moc"
