@@ -8,16 +8,30 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "controls/editable_text_answers.h"
+#include "controls/refused_insertion.h"
+#include "forms/text.h"
+#include "text/qt_text.h"
+
 namespace forms::internal {
+
+TextBoxFill InputFieldFill(const QLineEdit& field, int from, int to) {
+  const QString text = field.text();
+  return {.length = RuntimeLength(text),
+          .selected = RuntimeLength(QStringView(text).mid(from, to - from))};
+}
+
 namespace {
 
-// The toolkit's own interface for a line edit, with one difference: the
-// text's attributes come as one run over the whole text. The toolkit answers
-// every offset with an empty run there, and a screen reader that builds the
-// line from the runs then loses the line's last character.
+// The toolkit's own interface for a line edit, with two differences: the
+// text's attributes come as one run over the whole text, and edits are held
+// to the field's rules. The toolkit answers every offset with an empty run
+// there, and a screen reader that builds the line from the runs then loses
+// the line's last character; its edits go past every check.
 class AccessibleInputField : public QAccessibleWidget,
                              public QAccessibleTextInterface,
-                             public QAccessibleEditableTextInterface {
+                             public QAccessibleEditableTextInterface,
+                             public RefusableEdits {
  public:
   explicit AccessibleInputField(QLineEdit* field)
       : QAccessibleWidget(field, QAccessible::EditableText), field_(field) {
@@ -40,7 +54,7 @@ class AccessibleInputField : public QAccessibleWidget,
 
   void setText(QAccessible::Text kind, const QString& text) override {
     if (kind == QAccessible::Value) {
-      field_->setText(text);
+      EditFromOutside(0, characterCount(), text);
     } else {
       QAccessibleWidget::setText(kind, text);
     }
@@ -118,16 +132,29 @@ class AccessibleInputField : public QAccessibleWidget,
 
   // QAccessibleEditableTextInterface.
   void deleteText(int start_offset, int end_offset) override {
-    replaceText(start_offset, end_offset, QString());
+    EditFromOutside(start_offset, end_offset, QString());
   }
-  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void insertText(int offset, const QString& text) override {
+    EditFromOutside(offset, offset, text);
+  }
   void replaceText(int start_offset, int end_offset, const QString& text) override {
+    EditFromOutside(start_offset, end_offset, text);
+  }
+
+  // Taken as a paste of `text` over the units it replaces: its lines joined,
+  // and refused whole with a beep when the field would hold too much.
+  bool EditFromOutside(int from, int to, const QString& text) override {
+    if (field_->isReadOnly()) return false;
     QString all = field_->text();
-    const int start = std::clamp(start_offset, 0, static_cast<int>(all.size()));
-    const int end = std::clamp(end_offset, start, static_cast<int>(all.size()));
-    all.replace(start, end - start, text);
+    const int start = std::clamp(from, 0, static_cast<int>(all.size()));
+    const int end = std::clamp(to, start, static_cast<int>(all.size()));
+    const std::u32string inserted = JoinedLines(FromQString(text));
+    if (!MayInsert(InputFieldFill(*field_, start, end), inserted)) return false;
+    const QString joined = ToQString(inserted);
+    all.replace(start, end - start, joined);
     field_->setText(all);
-    field_->setCursorPosition(start + static_cast<int>(text.size()));
+    field_->setCursorPosition(start + static_cast<int>(joined.size()));
+    return true;
   }
 
  private:
@@ -145,6 +172,7 @@ QAccessibleInterface* AccessibleInputFieldOf(const QString&, QObject* object) {
 void UseAccessibleInputFields() {
   [[maybe_unused]] static const bool installed =
       (QAccessible::installFactory(AccessibleInputFieldOf), true);
+  AnswerEditableTextCalls();
 }
 
 }  // namespace forms::internal

@@ -107,8 +107,8 @@ std::u32string QtModalBoxes::AskInput(std::u32string_view prompt, std::u32string
     // The field takes as much as a single-line text box, and refuses more
     // the same way.
     new LinePasteFilter(field, [field] {
-      return TextBoxFill{.length = RuntimeLength(field->text()),
-                         .selected = RuntimeLength(field->selectedText())};
+      if (!field->hasSelectedText()) return InputFieldFill(*field, 0, 0);
+      return InputFieldFill(*field, field->selectionStart(), field->selectionEnd());
     });
   }
   if (box.exec() != QDialog::Accepted) return {};

@@ -125,6 +125,11 @@ DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text, Qt::Drop
                        Qt::KeyboardModifiers modifiers) {
   QMimeData data;
   data.setText(text);
+  return DragAndDrop(target, at, data, actions, modifiers);
+}
+
+DropAnswer DragAndDrop(QWidget* target, QPoint at, const QMimeData& data, Qt::DropActions actions,
+                       Qt::KeyboardModifiers modifiers) {
   QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
   QCoreApplication::sendEvent(target, &enter);
   QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);

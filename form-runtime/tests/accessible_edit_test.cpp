@@ -2,16 +2,21 @@
 // through a text box's accessible interface: each is taken as a paste of its
 // text over the range it replaces, so MaxLength, the boxes' limits and the
 // single-line box's joined lines hold for it, and a refused edit leaves the
-// box as it was and beeps.
+// box as it was and beeps. The calls of AT-SPI's EditableText are answered
+// with whether the edit went in.
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QClipboard>
+#include <QLineEdit>
 #include <string>
 
+#include "controls/editable_text_answers.h"
 #include "forms/boxes.h"
 #include "test_form.h"
 
 using forms::FormTable;
+using forms::internal::AnswerEditableText;
 using forms::testing::FocusTable;
 using forms::testing::FromQString;
 using forms::testing::Row;
@@ -26,6 +31,16 @@ QAccessibleInterface* AccessibleOf(QWidget* widget) {
 
 class AccessibleEditTest : public forms::testing::FormTest {
   Q_OBJECT
+
+  // Shows the window with the box `name` of that MaxLength holding `text`.
+  [[nodiscard]] bool ShowBoxHolding(const QByteArray& name, int max_length, const QString& text) {
+    FormTable table = FocusTable();
+    Row(table, name.toStdString()).max_length = max_length;
+    Build(table);
+    if (!ShowActive()) return false;
+    Box(name).SetText(FromQString(text));
+    return true;
+  }
 
  private slots:
   void editsKeepTheBoxesRules_data() {
@@ -84,13 +99,9 @@ class AccessibleEditTest : public forms::testing::FormTest {
     QFETCH(QString, expected);
     QFETCH(int, beeps);
     const QByteArray name = box.toLatin1();
-    FormTable table = FocusTable();
-    Row(table, name.toStdString()).max_length = max_length;
-    Build(table);
+    QVERIFY(ShowBoxHolding(name, max_length, text));
     form_->RecordCharTyped(name.toStdString());
-    form_->RecordCharTyped(table.name);
-    QVERIFY(ShowActive());
-    Box(name).SetText(FromQString(text));
+    form_->RecordCharTyped(FocusTable().name);
     QAccessibleInterface* accessible = AccessibleOf(W(name));
     QVERIFY(accessible != nullptr);
     QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
@@ -132,6 +143,101 @@ class AccessibleEditTest : public forms::testing::FormTest {
     // The program's own text is still shown whole.
     Box("Text2").SetText(U"länger als sechs");
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("länger als sechs"));
+  }
+
+  void editableTextCallsAnswerWhetherTheEditWentIn_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("max_length");
+    QTest::addColumn<QString>("clipboard");  // Empty: a clipboard without data.
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("clipboard_after");
+    const QString smiley = QString::fromUcs4(U"\U0001F600");
+    const QString x = QStringLiteral("x");
+    // clang-format off
+    QTest::newRow("insert") << "Text1" << "1234" << 6 << x << "InsertText"
+                            << QVariantList{4, "56", 2} << true << "123456" << 0 << x;
+    QTest::newRow("insert past MaxLength") << "Text1" << "1234" << 6 << x << "InsertText"
+                                           << QVariantList{0, "abc", 3} << false << "1234" << 1
+                                           << x;
+    QTest::newRow("insert: a length past the text adds nothing")
+        << "Text2" << "ab" << 0 << x << "InsertText" << QVariantList{1, "xy", 10} << true
+        << "axyb" << 0 << x;
+    QTest::newRow("insert: a shorter length takes the first characters whole")
+        << "Text2" << "ab" << 0 << x << "InsertText" << QVariantList{0, smiley + "yz", 1}
+        << true << smiley + "ab" << 0 << x;
+    QTest::newRow("insert: a negative length takes the whole text")
+        << "Text2" << "ab" << 0 << x << "InsertText" << QVariantList{2, "yz", -1} << true
+        << "abyz" << 0 << x;
+    QTest::newRow("set contents past MaxLength")
+        << "Text2" << "  Text \r\nFenster" << 12 << x << "SetTextContents"
+        << QVariantList{QString(62, 'A')} << false << "  Text \r\nFenster" << 1 << x;
+    QTest::newRow("set contents") << "Text2" << "  Text \r\nFenster" << 12 << x
+                                  << "SetTextContents" << QVariantList{"kurz\nund"} << true
+                                  << "kurz\r\nund" << 0 << x;
+    QTest::newRow("delete") << "Text1" << "abcd" << 0 << x << "DeleteText" << QVariantList{1, 3}
+                            << true << "ad" << 0 << x;
+    QTest::newRow("cut") << "Text2" << "ab\r\ncd" << 0 << x << "CutText" << QVariantList{1, 4}
+                         << true << "ad" << 0 << "b\nc";
+    QTest::newRow("cut of nothing keeps the clipboard") << "Text1" << "abcd" << 0 << x
+                                                        << "CutText" << QVariantList{2, 2}
+                                                        << true << "abcd" << 0 << x;
+    QTest::newRow("copy") << "Text2" << "ab\r\ncd" << 0 << x << "CopyText"
+                          << QVariantList{1, 4} << true << "ab\r\ncd" << 0 << "b\nc";
+    QTest::newRow("paste: lines joined") << "Text1" << "12" << 0 << "x\ny" << "PasteText"
+                                         << QVariantList{1} << true << "1x y2" << 0 << "x\ny";
+    QTest::newRow("paste past MaxLength") << "Text1" << "12" << 3 << "xy" << "PasteText"
+                                          << QVariantList{0} << false << "12" << 1 << "xy";
+    QTest::newRow("paste from an empty clipboard") << "Text1" << "12" << 0 << "" << "PasteText"
+                                                   << QVariantList{0} << false << "12" << 0
+                                                   << "";
+    QTest::newRow("arguments of the wrong kind") << "Text1" << "12" << 0 << x << "InsertText"
+                                                 << QVariantList{"0", "y", 1} << false << "12"
+                                                 << 0 << x;
+    QTest::newRow("too few arguments") << "Text1" << "12" << 0 << x << "DeleteText"
+                                       << QVariantList{0} << false << "12" << 0 << x;
+    // clang-format on
+  }
+  void editableTextCallsAnswerWhetherTheEditWentIn() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, max_length);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, answer);
+    QFETCH(QString, expected);
+    QFETCH(int, beeps);
+    QFETCH(QString, clipboard_after);
+    const QByteArray name = box.toLatin1();
+    QVERIFY(ShowBoxHolding(name, max_length, text));
+    if (clipboard.isEmpty()) {
+      QGuiApplication::clipboard()->clear();
+    } else {
+      QGuiApplication::clipboard()->setText(clipboard);
+    }
+    const int beeps_before = forms::testing::BeepCount();
+    QCOMPARE(AnswerEditableText(AccessibleOf(W(name)), method, arguments), std::optional(answer));
+    QCOMPARE(TextOf(name), expected);
+    QCOMPARE(forms::testing::BeepCount() - beeps_before, beeps);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard_after);
+  }
+
+  // Calls on other objects, and calls that change nothing in a box, are the
+  // toolkit's to answer.
+  void otherCallsAreLeftToTheToolkit() {
+    Build();
+    QVERIFY(ShowActive());
+    QLineEdit plain;
+    QVERIFY(!AnswerEditableText(AccessibleOf(&plain), QStringLiteral("InsertText"),
+                                {0, QStringLiteral("x"), 1}));
+    QVERIFY(!AnswerEditableText(nullptr, QStringLiteral("DeleteText"), {0, 1}));
+    QVERIFY(!AnswerEditableText(AccessibleOf(W("Text1")), QString(), {}));
+    QCOMPARE(plain.text(), QString());
   }
 
   // The interface reads text, caret and selection as the box holds them.

@@ -1,5 +1,6 @@
 // Message and input boxes, as Qt's real boxes and scripted, and the beep.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/editable_text_answers.h"
 #include "forms/testing/random_run.h"
 #include "forms/text.h"
 #include "test_form.h"
@@ -223,6 +225,35 @@ class BoxesTest : public forms::testing::FormTest {
     QCOMPARE(beeps_after_commit, 1);
     QCOMPARE(forms::testing::BeepCount() - beeps, 2);
     QVERIFY(answer == FromQString(one_short) + U"y");
+  }
+
+  // Edits from outside the program, as a screen reader makes them, meet the
+  // same limit as pastes, with the field's lines joined, and are answered
+  // with whether they went in.
+  void inputBoxFieldHoldsOutsideEditsToItsLimit() {
+    const int limit = static_cast<int>(forms::kSingleLinePasteLimit);
+    const int beeps = forms::testing::BeepCount();
+    QList<std::optional<bool>> answers;
+    QStringList texts;
+    std::u32string answer;
+    QVERIFY(AnswerInputBox(U"Lang:", answer, [&](QLineEdit* field) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+      const auto edit = [&](const char* method, const QVariantList& arguments) {
+        answers << forms::internal::AnswerEditableText(accessible, QString::fromLatin1(method),
+                                                       arguments);
+        texts << field->text();
+      };
+      edit("SetTextContents", {QString(limit + 1, u'x')});
+      edit("SetTextContents", {QStringLiteral("Essen\nund")});
+      edit("InsertText", {9, QString(limit - 8, u'y'), -1});
+      edit("InsertText", {9, QString(limit - 9, u'y'), -1});
+      QTest::keyClick(field, Qt::Key_Return);
+    }));
+    const QString full = QStringLiteral("Essen und") + QString(limit - 9, u'y');
+    QCOMPARE(answers, (QList<std::optional<bool>>{false, true, false, true}));
+    QCOMPARE(texts, (QStringList{"", "Essen und", "Essen und", full}));
+    QCOMPARE(forms::testing::BeepCount() - beeps, 2);
+    QCOMPARE(ToQString(answer), full);
   }
 
   void textBoxMenusAreGermanAndKeepMaxLength() {

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <string>
 
 #include "test_form.h"
@@ -138,6 +139,37 @@ class CharactersTest : public forms::testing::FormTest {
     QGuiApplication::clipboard()->setText(QStringLiteral("\uFEFFxy"));
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(TextOf(name), QStringLiteral("\uFEFFxy"));
+  }
+
+  // A drag may bring its text as plain text or only in the form that names
+  // its charset, as bytes; either way the box takes the text as it came.
+  void dropTakesTheTextAsOffered_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("named_charset");
+    QTest::newRow("single-line, plain text") << "Text1" << false;
+    QTest::newRow("single-line, charset named") << "Text1" << true;
+    QTest::newRow("multi-line, plain text") << "Text2" << false;
+    QTest::newRow("multi-line, charset named") << "Text2" << true;
+  }
+  void dropTakesTheTextAsOffered() {
+    QFETCH(QString, box);
+    QFETCH(bool, named_charset);
+    const QByteArray name = box.toLatin1();
+    Build();
+    QVERIFY(ShowActive());
+    Box(name).SetText(U"");
+    QMimeData data;
+    const QString offered = QStringLiteral("\uFEFFx\U0001F600y");
+    if (named_charset) {
+      data.setData(QStringLiteral("text/plain;charset=utf-8"), offered.toUtf8());
+    } else {
+      data.setText(offered);
+    }
+    QWidget* target = box == "Text2" ? Memo(name)->viewport() : W(name);
+    const forms::testing::DropAnswer answer =
+        forms::testing::DragAndDrop(target, QPoint(5, 5), data);
+    QVERIFY(answer.dropped);
+    QCOMPARE(TextOf(name), offered);
   }
 };
 

@@ -63,6 +63,9 @@ class ThemeIconTest : public QObject {
         keys.setPixel(x, y, (x / 2 + y / 2) % 2 ? 0xFFFF0000 : 0xFF0000FF);
     }
     Write(QStringLiteral("Base/512x512/devices/keys.png"), keys);
+    // A kind of PNG that only the toolkit's reader takes: a palette.
+    Write(QStringLiteral("Base/512x512/devices/paletted.png"),
+          keys.convertToFormat(QImage::Format_Indexed8));
     Write(QStringLiteral("Base/scalable/devices/drawn.png"), Filled(64, 0xFF000000));
   }
 
@@ -107,6 +110,8 @@ class ThemeIconTest : public QObject {
     // made larger than 48.
     QTest::newRow("small pictures") << "info" << QList<int>{16, 24, 48};
     QTest::newRow("one large picture") << "keys" << QList<int>{16, 24, 32, 48, 64, 128};
+    QTest::newRow("one large picture with a palette")
+        << "paletted" << QList<int>{16, 24, 32, 48, 64, 128};
     QTest::newRow("no picture of a fixed size") << "drawn" << QList<int>{};
     QTest::newRow("in no theme") << "missing" << QList<int>{};
   }

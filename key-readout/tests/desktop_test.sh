@@ -23,6 +23,7 @@ boxes() { count_titled Vandrel; }
 # Once a box has closed: the window active again, or a box or the end that
 # input the program still held brought.
 settled() { form_active || ! no_box Vandrel || program_ended; }
+box_or_end() { ! no_box Vandrel || program_ended; }
 
 # The centre of Command1, from its client-area place 176,144 and size 121x49.
 button_x=$((176 + 121 / 2))
@@ -96,6 +97,42 @@ for held_up in no yes; do
   xdotool key Return
   wait_for "the program to end after Space (held up: $held_up)" program_ended
 done
+
+# A held Space: its box opens on the press, and the key repeats at the box
+# while it is up. The button that the key presses clicks only once the key
+# is let go, so Return, which closes the box with Space still down, leaves
+# the program running: "a" typed next shows its box.
+start_program "$1"
+wait_for "the window Form1 for a held Space" window_titled Form1
+form=$(window_titled Form1)
+xdotool windowactivate --sync "$form"
+wait_for "Form1 to be active for a held Space" form_active
+xdotool keydown space
+wait_for "a box after a held Space" window_titled Vandrel
+box=$(window_titled Vandrel)
+xdotool windowactivate --sync "$box"
+# The key events at the box as another program sees them there: a release
+# while the key is down is one of its repeats.
+repeats=$(mktemp)
+stdbuf -oL xev -id "$box" -event keyboard >"$repeats" &
+xev_pid=$!
+wait_for "Space to repeat at its box" grep -q '^KeyRelease' "$repeats"
+kill "$xev_pid"
+rm -f "$repeats"
+xdotool key Return
+wait_for "the box of the held Space to close" box_closed "$box" Vandrel
+wait_for "Form1 to be active again with Space held" settled
+xdotool key a
+wait_for "a box after a, with Space held" box_or_end
+program_running || fail "a held Space clicked E n d e before it was let go"
+box=$(window_titled Vandrel)
+xdotool windowactivate --sync "$box"
+xdotool key Return
+wait_for "the box of a to close" box_closed "$box" Vandrel
+xdotool keyup space
+wait_for "Form1 to be active again after a" settled
+xdotool mousemove --window "$form" "$button_x" "$button_y" click 1
+wait_for "the program to end after E n d e, once Space was let go" program_ended
 
 check_server_loss "$1" "Form1"
 check_no_display "$1" Vandrel

@@ -136,35 +136,34 @@ class Form1Test : public forms::testing::WindowTest {
     QVERIFY(window_->IsLoaded());
   }
 
-  // A person's Space: the box opens on the press and takes the release; the
-  // keystroke is completed after the box, so the button is pressed and the
-  // program ends, as a click would end it.
   // Space shows its box on the press; the button it presses clicks, and
   // ends the program, on the key's release: at once after the box when the
-  // key was let go while the box was up, and only once it is let go when it
-  // was held, repeating, meanwhile.
+  // key was let go while the box was up, whether or not it repeated first,
+  // and only once it is let go when it was held, repeating, meanwhile.
   void spaceShowsItsBoxThenPressesTheButton_data() {
-    QTest::addColumn<bool>("held");
-    QTest::newRow("let go while the box is up") << false;
-    QTest::newRow("held and repeating while the box is up") << true;
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<bool>("let_go_in_box");
+    QTest::newRow("let go while the box is up") << 0 << true;
+    QTest::newRow("held and repeating while the box is up") << 3 << false;
+    QTest::newRow("repeating, then let go while the box is up") << 3 << true;
   }
   void spaceShowsItsBoxThenPressesTheButton() {
-    QFETCH(bool, held);
+    QFETCH(int, repeats);
+    QFETCH(bool, let_go_in_box);
     QPushButton* button = Command1Of(*window_);
-    ScriptedBoxes boxes({forms::testing::Ok([button, held] {
-      if (held) {
-        // A repeating key comes as a release and a press, both marked as
-        // repeats.
-        for (int repeat = 0; repeat < 3; ++repeat) {
-          for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-            QKeyEvent again(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-            QCoreApplication::sendEvent(button, &again);
-          }
+    ScriptedBoxes boxes({forms::testing::Ok([button, repeats, let_go_in_box] {
+      // A repeating key comes as a release and a press, both marked as
+      // repeats.
+      for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+          QKeyEvent again(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+          QCoreApplication::sendEvent(button, &again);
         }
-        return;
       }
-      QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Space, QStringLiteral(" "),
-                          Qt::NoModifier);
+      if (let_go_in_box) {
+        QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Space, QStringLiteral(" "),
+                            Qt::NoModifier);
+      }
     })});
     QTest::sendKeyEvent(QTest::Press, button, Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier);
 
@@ -172,7 +171,7 @@ class Form1Test : public forms::testing::WindowTest {
     QCOMPARE(ToQString(boxes.Shown().front().text), QStringLiteral("Taste   Gedrückt"));
     QCOMPARE(ToQString(boxes.Shown().front().title), QStringLiteral("Vandrel"));
     QCOMPARE(boxes.Shown().front().style, 0);
-    if (held) {
+    if (!let_go_in_box) {
       QVERIFY(button->isDown());
       QVERIFY(window_->IsLoaded());
       QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Space, QStringLiteral(" "),

@@ -4,13 +4,15 @@ and checks what it would announce: one check per argument, "window",
 is, for a compositor without a keyboard; "hit" checks that Text1 holds the
 search hit "Bier" as its selection while "Suchen" has the focus; "edits"
 edits the text boxes through EditableText as assistive technology that
-types for a user does, past every limit and within them; "ende" presses the
-button "Ende" as a screen reader does; "text NAME" prints the text of a text
-box. With PROGRAM_PID set, only the Morlingo of that process is read.
+types for a user does, past every limit and within them, and "input_edits"
+the open input box's field the same way, each refused edit answered false
+and ringing the bell; "ende" presses the button "Ende" as a screen reader
+does; "text NAME" prints the text of a text box. With PROGRAM_PID set, only the Morlingo of that process is read.
 Exits non-zero with a message on the first mismatch."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 from accessible_tree import (check_message_box, check_window as check_controls, fail,  # noqa: E402
@@ -98,35 +100,106 @@ def text_box(name):
     fail(f"no text box {name!r} in the window")
 
 
+class Bells:
+    """The bells the X server has rung, as the test's bell watch writes them
+    to the file BELL_LOG, one line each."""
+
+    def __init__(self):
+        self.path = os.environ["BELL_LOG"]
+
+    def count(self):
+        with open(self.path, encoding="utf-8") as log:
+            return sum(1 for line in log if line.strip() == "bell")
+
+    def wait_for(self, expected, seconds=30):
+        deadline = time.monotonic() + seconds
+        while self.count() < expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if self.count() < expected:
+            fail(f"{self.count()} bells rang, not {expected}")
+
+
+def set_contents(text):
+    return lambda box: box.queryEditableText().setTextContents(text)
+
+
+def insert(offset, text, length):
+    return lambda box: box.queryEditableText().insertText(offset, text, length)
+
+
+def delete(start, end):
+    return lambda box: box.queryEditableText().deleteText(start, end)
+
+
+def cut(start, end):
+    return lambda box: box.queryEditableText().cutText(start, end)
+
+
+def paste(offset):
+    return lambda box: box.queryEditableText().pasteText(offset)
+
+
+def run_edits(edits):
+    """Makes each edit of (box, edit, answer, text) and checks the answer and
+    the text after it: one answered false must leave the box as it was and
+    ring the bell once, one answered true must not ring it."""
+    bells = Bells()
+    expected_bells = bells.count()
+    for box, edit, answer, expected in edits:
+        name = box.name
+        got = edit(box)
+        if got is not answer:
+            fail(f"{name!r} answered {got!r}, not {answer!r}; it holds {text_of(box)[:80]!r}")
+        if text_of(box) != expected:
+            fail(f"{name!r} holds {text_of(box)[:80]!r}, not {expected[:80]!r}")
+        if not answer:
+            expected_bells += 1
+            bells.wait_for(expected_bells)
+    # The bell of the last edit, which is refused, rings after any of those
+    # before it.
+    if bells.count() != expected_bells:
+        fail(f"{bells.count()} bells rang, not {expected_bells}")
+
+
 def check_edits():
     """Each edit is taken as a paste of its text: one past MaxLength or a
     box's limit leaves the box as it was, and the single-line amount field
-    takes lines joined with a blank."""
+    takes lines joined with a blank. InsertText's length never adds
+    characters: a longer one inserts the text as it is, a shorter one only
+    that many of its first characters."""
     text1, text3, amount = (text_box(name) for name in
                             ("Text zum Durchsuchen", "Test mit Tab", "Liest nur Zahlen"))
-    refused = [
-        (text3, lambda box: box.queryEditableText().setTextContents("A" * 62), TEXT3_START),
-        (text1, lambda box: box.queryEditableText().setTextContents("A" * 1048580), SENTENCE),
-        (amount, lambda box: box.queryEditableText().setTextContents("1" * 40000), "12345 DM"),
-        (text3, lambda box: box.queryEditableText().insertText(0, "ABC", 3), TEXT3_START),
-    ]
-    for box, edit, expected in refused:
-        edit(box)
-        if text_of(box) != expected:
-            fail(f"{box.name!r} took a refused edit: {text_of(box)[:80]!r}")
-    accepted = [
-        (amount, lambda box: box.queryEditableText().insertText(0, "ab\ncd\u2028ef", 8),
-         "ab cd ef12345 DM"),
-        (amount, lambda box: box.queryEditableText().deleteText(0, 9), "2345 DM"),
-        (text3, lambda box: box.queryEditableText().setTextContents("kurz\nund"),
-         "kurz\nund"),
-        (text1, lambda box: box.queryEditableText().insertText(0, "Bier? ", 6),
-         "Bier? " + SENTENCE),
-    ]
-    for box, edit, expected in accepted:
-        edit(box)
-        if text_of(box) != expected:
-            fail(f"{box.name!r} holds {text_of(box)[:80]!r}, not {expected!r}")
+    run_edits([
+        (text3, set_contents("A" * 62), False, TEXT3_START),
+        (text1, set_contents("A" * 1048580), False, SENTENCE),
+        (amount, set_contents("1" * 40000), False, "12345 DM"),
+        (text3, insert(0, "ABC", 3), False, TEXT3_START),
+        (amount, insert(0, "ab\ncd\u2028ef", 8), True, "ab cd ef12345 DM"),
+        (amount, delete(0, 9), True, "2345 DM"),
+        (amount, insert(0, "xy", 10), True, "xy2345 DM"),
+        (amount, insert(0, "\U0001F600uvw", 1), True, "\U0001F600xy2345 DM"),
+        (text3, set_contents("kurz\nund"), True, "kurz\nund"),
+        # The emoji takes two of the toolkit's units.
+        (amount, cut(0, 4), True, "2345 DM"),
+        (text3, paste(8), True, "kurz\nund\U0001F600xy"),
+        (text3, paste(0), False, "kurz\nund\U0001F600xy"),
+        (text1, insert(0, "Bier? ", 6), True, "Bier? " + SENTENCE),
+        (text3, insert(0, "!", 1), False, "kurz\nund\U0001F600xy"),
+    ])
+
+
+def check_input_edits():
+    """The input box's field takes as much as a single-line text box from
+    outside as from the keyboard, its lines joined."""
+    box = find_top_level("dialog", "Morlingo")
+    field = [part for part in showing_children(box) if part.getRoleName() == "text"][0]
+    run_edits([
+        (field, set_contents("x" * 32768), False, ""),
+        (field, set_contents("Essen\nund"), True, "Essen und"),
+        (field, insert(9, "y" * 32759, 32759), False, "Essen und"),
+        (field, insert(9, "y" * 32758, 32758), True, "Essen und" + "y" * 32758),
+        (field, insert(0, "z", 1), False, "Essen und" + "y" * 32758),
+    ])
 
 
 def press_ende():
@@ -145,7 +218,7 @@ def print_text(name):
 
 CHECKS = {"window": check_window, "controls": lambda: check_window(focused_at_start=False),
           "readout": check_readout, "input": check_input, "hit": check_hit,
-          "edits": check_edits, "ende": press_ende}
+          "edits": check_edits, "input_edits": check_input_edits, "ende": press_ende}
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":

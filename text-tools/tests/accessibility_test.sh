@@ -4,15 +4,26 @@
 # control of the window in reading order with its role and name and the
 # texts of the text boxes, then the length readout and the input box with
 # their texts, and the hit of a search as Text1's selection while the focus
-# stays on "Suchen"; then edits of the text boxes through EditableText keep
-# every box's limits.
+# stays on "Suchen"; then edits of the input box's field and of the text
+# boxes through EditableText keep every box's limits, and those refused ring
+# the X server's bell, which BELL_WATCH counts.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 # shellcheck source=../../tools/accessibility-lib.sh
 source "$(dirname "$DESKTOP_LIB")/accessibility-lib.sh"
 
-trap end_session EXIT
+bells=$(mktemp -d)
+export BELL_LOG=$bells/log
+stop() {
+  if [[ -n ${bell_pid:-} ]]; then kill "$bell_pid" 2>/dev/null || true; fi
+  end_session
+  rm -rf "$bells"
+}
+trap stop EXIT
+"$BELL_WATCH" >"$BELL_LOG" &
+bell_pid=$!
+wait_for "the bell watch" grep -qx ready "$BELL_LOG"
 start_program_on_bus "$1" "Text formatieren"
 client window
 
@@ -29,6 +40,7 @@ wait_for "the window to be active again" form_active
 xdotool mousemove --window "$form" $((24 + 32)) $((160 + 16)) click 1
 wait_for "the input box" window_titled "Morlingo"
 client input
+client input_edits
 xdotool windowactivate --sync "$(window_titled "Morlingo")"
 xdotool key Escape
 wait_for "the input box to close" no_box Morlingo

@@ -3,7 +3,9 @@
 # clipboard, and counts the requests it receives: a paste asks once, a
 # context menu opens without asking. Then pastes a text that starts with
 # U+FEFF from xclip, offered in each of the forms text comes in, and reads
-# the box through AT-SPI: the U+FEFF stays.
+# the box through AT-SPI: the U+FEFF stays. The program is given its display
+# by -display alone, with no DISPLAY of its own, so that a paste reads the
+# clipboard of the display the program runs on.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -22,7 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_program_on_bus "$1" "Text formatieren"
+program=$1
+on_display_argument() { exec env -u DISPLAY "$program" -display "$DISPLAY"; }
+start_program_on_bus on_display_argument "Text formatieren"
 
 "$SILENT_CLIPBOARD_OWNER" >"$requests" &
 owner_pid=$!

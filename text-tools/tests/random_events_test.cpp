@@ -593,7 +593,11 @@ class RandomEventsTest : public forms::testing::RandomEvents {
     do {
       target = dice().Pick(kTextBoxes);
     } while (target == before.focus);
-    const QString text = Text(dice(), dice().Between(1, dice().Chance(0.1) ? 2000 : 20));
+    QString text = Text(dice(), dice().Between(1, dice().Chance(0.1) ? 2000 : 20));
+    // As a program may, the drag now and then offers its text only in the
+    // form that names its charset, with U+FEFF first.
+    const bool charset_named = dice().Chance(0.3);
+    if (charset_named) text.prepend(QChar(0xFEFF));
     const QString taken = target == "TXTDM" ? Joined(text) : WithCrLf(text);
     QWidget* widget = ClickTarget(W(target));
     const QPoint at(dice().Between(1, std::max(1, widget->width() - 2)),
@@ -612,6 +616,7 @@ class RandomEventsTest : public forms::testing::RandomEvents {
                                                : Qt::MoveAction;
     const Qt::KeyboardModifiers modifiers = way == 0 ? Qt::NoModifier : Qt::ShiftModifier;
     action_ += way == 0 ? ", copying" : way == 1 ? ", moving or copying" : ", moving only";
+    if (charset_named) action_ += ", as UTF-8 alone";
     expected.drop_target = target;
     const bool refused = morlingo_model::DropRefused(target, before.texts.at(target), taken);
     if (!refused && !taken.isEmpty()) {
@@ -624,8 +629,14 @@ class RandomEventsTest : public forms::testing::RandomEvents {
       expected.drag_answer = way == 2 ? Qt::IgnoreAction : Qt::CopyAction;
       if (way != 2 && refused) ++expected.beeps;
     }
-    act = [this, widget, at, text, actions, modifiers] {
-      drag_answer_ = forms::testing::DragAndDrop(widget, at, text, actions, modifiers).to_move;
+    act = [this, widget, at, text, charset_named, actions, modifiers] {
+      QMimeData data;
+      if (charset_named) {
+        data.setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+      } else {
+        data.setText(text);
+      }
+      drag_answer_ = forms::testing::DragAndDrop(widget, at, data, actions, modifiers).to_move;
     };
     return true;
   }

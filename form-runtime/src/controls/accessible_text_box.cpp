@@ -23,6 +23,7 @@ QAccessibleInterface* AccessibleTextBoxOf(const QString&, QObject* object) {
 void UseAccessibleTextBoxes() {
   [[maybe_unused]] static const bool installed =
       (QAccessible::installFactory(AccessibleTextBoxOf), true);
+  AnswerEditableTextCalls();
 }
 
 AccessibleTextBox::AccessibleTextBox(QWidget* widget, TextEditor& editor)
@@ -50,7 +51,7 @@ void AccessibleTextBox::setText(QAccessible::Text kind, const QString& text) {
     QAccessibleWidget::setText(kind, text);
     return;
   }
-  editor_.EditFromOutside(0, characterCount(), text);
+  EditFromOutside(0, characterCount(), text);
 }
 
 void* AccessibleTextBox::interface_cast(QAccessible::InterfaceType type) {
@@ -133,15 +134,19 @@ QString AccessibleTextBox::attributes(int, int* start_offset, int* end_offset) c
 }
 
 void AccessibleTextBox::deleteText(int start_offset, int end_offset) {
-  editor_.EditFromOutside(start_offset, end_offset, QString());
+  EditFromOutside(start_offset, end_offset, QString());
 }
 
 void AccessibleTextBox::insertText(int offset, const QString& text) {
-  editor_.EditFromOutside(offset, offset, text);
+  EditFromOutside(offset, offset, text);
 }
 
 void AccessibleTextBox::replaceText(int start_offset, int end_offset, const QString& text) {
-  editor_.EditFromOutside(start_offset, end_offset, text);
+  EditFromOutside(start_offset, end_offset, text);
+}
+
+bool AccessibleTextBox::EditFromOutside(int from, int to, const QString& text) {
+  return editor_.EditFromOutside(from, to, text);
 }
 
 }  // namespace forms::internal

@@ -6,6 +6,8 @@
 
 #include <QAccessibleWidget>
 
+#include "controls/editable_text_answers.h"
+
 namespace forms::internal {
 
 class TextEditor;
@@ -16,7 +18,8 @@ void UseAccessibleTextBoxes();
 
 class AccessibleTextBox : public QAccessibleWidget,
                           public QAccessibleTextInterface,
-                          public QAccessibleEditableTextInterface {
+                          public QAccessibleEditableTextInterface,
+                          public RefusableEdits {
  public:
   AccessibleTextBox(QWidget* widget, TextEditor& editor);
 
@@ -44,6 +47,7 @@ class AccessibleTextBox : public QAccessibleWidget,
   void deleteText(int start_offset, int end_offset) override;
   void insertText(int offset, const QString& text) override;
   void replaceText(int start_offset, int end_offset, const QString& text) override;
+  bool EditFromOutside(int from, int to, const QString& text) override;
 
  private:
   TextEditor& editor_;

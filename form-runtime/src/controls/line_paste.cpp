@@ -11,11 +11,12 @@
 #include <QMimeData>
 #include <QStyleHints>
 #include <algorithm>  // std::any_of
+#include <memory>     // std::unique_ptr
 
 #include "controls/drag_answer.h"
+#include "controls/offered_text.h"
 #include "forms/text.h"
 #include "platform/own_events.h"
-#include "platform/x11.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 
@@ -35,19 +36,34 @@ QString Shortcut(QKeySequence::StandardKey key) {
   return u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
 }
 
-}  // namespace
-
-std::optional<std::u32string> PastedText(QClipboard::Mode mode) {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-  // The formats first: an owner that does not answer is asked nothing more.
-  if (data == nullptr || data->formats().isEmpty()) return std::nullopt;
-  if (data->hasText() && !data->hasFormat(QStringLiteral("text/plain;charset=utf-8"))) {
-    if (std::optional<QByteArray> utf8 = X11SelectionUtf8(mode == QClipboard::Selection)) {
-      return FromUtf8(*utf8);
-    }
+// Hands the toolkit's box a drag or a drop carrying `text` as plain text in
+// place of the data it brought: the box takes only data that it can read as
+// plain text, and reads it through its own decoding, which drops a leading
+// U+FEFF. The box's answer goes back to `event`.
+void DeliverCarrying(QDropEvent* event, const std::u32string& text,
+                     const std::function<void(QDropEvent*)>& deliver) {
+  QMimeData carried;
+  carried.setText(ToQString(text));
+  const QPoint point = event->position().toPoint();
+  const Qt::DropActions actions = event->possibleActions();
+  std::unique_ptr<QDropEvent> copy;
+  if (event->type() == QEvent::DragEnter) {
+    copy = std::make_unique<QDragEnterEvent>(point, actions, &carried, event->buttons(),
+                                             event->modifiers());
+  } else if (event->type() == QEvent::DragMove) {
+    copy = std::make_unique<QDragMoveEvent>(point, actions, &carried, event->buttons(),
+                                            event->modifiers());
+  } else {
+    copy = std::make_unique<QDropEvent>(event->position(), actions, &carried, event->buttons(),
+                                        event->modifiers());
   }
-  return TextOf(data);
+  copy->setDropAction(event->dropAction());
+  deliver(copy.get());
+  event->setDropAction(copy->dropAction());
+  event->setAccepted(copy->isAccepted());
 }
+
+}  // namespace
 
 LinePaste::LinePaste(QLineEdit* box, std::function<TextBoxFill()> fill)
     : box_(box), fill_(std::move(fill)) {}
@@ -77,13 +93,17 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
     case QEvent::DragEnter:
       // Read once for the whole drag: from another program each read asks
       // it for the text again.
-      dragged_ = TextOf(static_cast<QDropEvent*>(event)->mimeData());
+      dragged_ = DroppedText(*static_cast<QDropEvent*>(event));
       if (dragged_) *dragged_ = JoinedLines(*dragged_);
       [[fallthrough]];
     case QEvent::DragMove: {
       auto* move = static_cast<QDragMoveEvent*>(event);
-      deliver(move);
-      if (dragged_) AnswerDragMove(move, !dragged_->empty() && Fits(DropFill(*move), *dragged_));
+      if (!dragged_) {
+        deliver(move);
+        return true;
+      }
+      DeliverCarrying(move, *dragged_, deliver);
+      AnswerDragMove(move, !dragged_->empty() && Fits(DropFill(*move), *dragged_));
       return true;
     }
     case QEvent::DragLeave:
@@ -167,7 +187,7 @@ void LinePaste::ShowContextMenu(const QContextMenuEvent& event) {
 }
 
 void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver) {
-  const std::optional<std::u32string> dropped = TextOf(event->mimeData());
+  const std::optional<std::u32string> dropped = DroppedText(*event);
   if (!dropped) {
     event->ignore();
     return;
@@ -178,18 +198,7 @@ void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& 
     return;
   }
   const QString before = box_->text();
-  if (text == *dropped) {
-    deliver(event);
-  } else {
-    QMimeData joined;
-    joined.setText(ToQString(text));
-    QDropEvent drop(event->position(), event->possibleActions(), &joined, event->buttons(),
-                    event->modifiers());
-    drop.setDropAction(event->dropAction());
-    deliver(&drop);
-    event->setDropAction(drop.dropAction());
-    event->setAccepted(drop.isAccepted());
-  }
+  DeliverCarrying(event, text, deliver);
   if (event->isAccepted() && box_->text() == before) {
     // Nothing went in, so the source must not take its text away.
     event->setDropAction(Qt::IgnoreAction);

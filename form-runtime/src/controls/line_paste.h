@@ -23,10 +23,6 @@ class QLineEdit;
 
 namespace forms::internal {
 
-/// The text a paste from the clipboard, or from the selection, inserts, if
-/// it has any; a leading U+FEFF stays, also from another program under X11.
-std::optional<std::u32string> PastedText(QClipboard::Mode mode);
-
 class LinePaste {
  public:
   /// `fill` tells the check the box's counts at the moment of a paste.

@@ -22,6 +22,7 @@
 
 #include "controls/drag_answer.h"
 #include "controls/memo_layout.h"
+#include "controls/offered_text.h"
 #include "forms/text.h"
 #include "text/qt_text.h"
 
@@ -416,7 +417,7 @@ bool MemoBox::MovedWithin(const QDropEvent& event) const {
 void MemoBox::dragEnterEvent(QDragEnterEvent* event) {
   // Read once for the whole drag: from another program each read asks it
   // for the text again.
-  dragged_ = TextOf(event->mimeData());
+  dragged_ = DroppedText(*event);
   QPlainTextEdit::dragEnterEvent(event);
   if (dragged_) AnswerDragMove(event, WouldAcceptDrop(*dragged_, MovedWithin(*event)));
 }
@@ -436,7 +437,7 @@ void MemoBox::dropEvent(QDropEvent* event) {
   // The toolkit takes every drop with text and leaves the refusal to
   // insertFromMimeData, too late: the drag's source would then delete the
   // text it moved. A refused drop is ignored, so the source keeps it.
-  const std::optional<std::u32string> text = TextOf(event->mimeData());
+  std::optional<std::u32string> text = DroppedText(*event);
   if (text && !isReadOnly()) {
     if (text->empty() || !AcceptsDrop(*text, MovedWithin(*event))) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.
@@ -447,11 +448,13 @@ void MemoBox::dropEvent(QDropEvent* event) {
     }
   }
   // Checked here, with the box as it is before the toolkit takes away the
-  // text that moves within it; insertFromMimeData then only inserts.
+  // text that moves within it; insertFromMimeData then only inserts it.
   dropping_ = true;
+  dropped_text_ = std::move(text);
   dropped_ = false;
   QPlainTextEdit::dropEvent(event);
   dropping_ = false;
+  dropped_text_.reset();
   if (event->isAccepted() && !dropped_) {
     // Nothing went in, so the source must not take its text away.
     event->setDropAction(Qt::IgnoreAction);
@@ -460,7 +463,9 @@ void MemoBox::dropEvent(QDropEvent* event) {
 }
 
 std::optional<std::u32string> MemoBox::TextOfPasteOrDrop(const QMimeData* source) const {
-  // A paste hands over the clipboard's data, or the selection's.
+  // A drop's text was read as it came; a paste hands over the clipboard's
+  // data, or the selection's.
+  if (dropping_) return dropped_text_;
   QClipboard* clipboard = QGuiApplication::clipboard();
   for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
     if (source == clipboard->mimeData(mode)) return PastedText(mode);

@@ -191,10 +191,11 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
   std::optional<std::u32string> TextOfPasteOrDrop(const QMimeData* source) const;
 
   FocusWatch& focus_;
-  bool building_menu_ = false;             // While the toolkit builds the context menu.
-  std::optional<std::u32string> dragged_;  // The text of a drag over the box.
-  bool dropping_ = false;                  // While the toolkit takes a drop that was checked.
-  bool dropped_ = false;                   // Whether that drop inserted its text.
+  bool building_menu_ = false;                  // While the toolkit builds the context menu.
+  std::optional<std::u32string> dragged_;       // The text of a drag over the box.
+  bool dropping_ = false;                       // While the toolkit takes a drop that was checked.
+  std::optional<std::u32string> dropped_text_;  // That drop's text.
+  bool dropped_ = false;                        // Whether that drop inserted its text.
 };
 
 }  // namespace forms::internal

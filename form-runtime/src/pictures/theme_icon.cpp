@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>  // std::move
 
+#include "pictures/png_reader.h"
+
 namespace forms::internal {
 namespace {
 
@@ -206,6 +208,16 @@ QImage HalvedFor(QImage image, int side) {
   return image;
 }
 
+// A theme picture as the window icon takes it: one at least twice the
+// largest wanted size made smaller by a whole factor while it is read, with
+// no copy of the whole picture; kinds of PNG that reader does not take go
+// through the toolkit's.
+QImage ReadPicture(const QString& path) {
+  QImage picture = ReadReducedPng(path, kLargestWanted);
+  if (!picture.isNull()) return picture;
+  return HalvedFor(ReadPng(path), kLargestWanted);
+}
+
 QImage Reduced(QImage image, int side) {
   image = HalvedFor(std::move(image), side);
   if (image.width() == side && image.height() == side) return image;
@@ -267,11 +279,9 @@ std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& them
   std::map<int, QImage> read;
   std::vector<QImage> images;
   for (const auto& [wanted, size] : NearestSizes(files)) {
-    // A large picture is halved once, as it is read, and every wanted size
-    // made from that; nothing is kept between starts.
-    if (read.count(size) == 0) {
-      read.emplace(size, HalvedFor(ReadPng(files.at(size)), kLargestWanted));
-    }
+    // A large picture is made smaller once, as it is read, and every wanted
+    // size made from that; nothing is kept between starts.
+    if (read.count(size) == 0) read.emplace(size, ReadPicture(files.at(size)));
     const QImage& picture = read.at(size);
     if (picture.isNull()) continue;
     const QImage image = size > wanted ? Reduced(picture, wanted) : picture;

@@ -29,8 +29,9 @@ std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& the
 
 /// The icon's pictures for a window: for each wanted size the theme's
 /// picture nearest to it, made smaller where it is larger, each size once;
-/// a picture larger than 256 by 256 is halved once, on this thread, before
-/// the sizes are made from it. Empty when no theme has the icon as a PNG.
+/// a picture at least twice the largest size is made smaller by a whole
+/// factor while it is read, on this thread, before the sizes are made from
+/// it. Empty when no theme has the icon as a PNG.
 std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes);
 
 /// The toolkit's search paths and themes: its theme and the themes that

@@ -9,30 +9,17 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <cstdlib>  // std::free, std::getenv
+#include <cstdlib>  // std::free
 #include <cstring>  // std::memcpy, std::strlen
 #include <memory>
 
+#include "platform/xlib_display.h"
+
 namespace forms::internal {
 namespace {
-
-// Whether the X server holds the key with this scan code up now; false
-// when there is no X server to ask.
-bool KeyIsUpOnX11(quint32 scan_code) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return false;
-  xcb_connection_t* connection = x11->connection();
-  xcb_query_keymap_reply_t* keymap =
-      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-  if (keymap == nullptr) return false;
-  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
-  std::free(keymap);
-  return !down;
-}
 
 // Whether the window exists on an X server.
 bool OnX11(const QWidget* window) {
@@ -157,14 +144,20 @@ void ComposeForTheFocusedControlOnX11() {
   (void)installed;
 }
 
-std::optional<QByteArray> X11SelectionUtf8(bool primary) {
+std::optional<QByteArray> X11SelectionUtf8(X11Selection selection) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr) return std::nullopt;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (primary ? clipboard->ownsSelection() : clipboard->ownsClipboard()) return std::nullopt;
-  // A connection of its own: the toolkit takes every event of its own, and
-  // would not hand the answer on.
+  if ((selection == X11Selection::kClipboard && clipboard->ownsClipboard()) ||
+      (selection == X11Selection::kPrimary && clipboard->ownsSelection())) {
+    return std::nullopt;
+  }
+  // A connection of its own, to the display the toolkit opened, which a
+  // -display argument may have named in place of DISPLAY: the toolkit takes
+  // every event of its own connection, and would not hand the answer on.
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owned(
-      xcb_connect(std::getenv("DISPLAY"), nullptr), &xcb_disconnect);
+      xcb_connect(NameOfXlibDisplay(x11->display()), nullptr), &xcb_disconnect);
   xcb_connection_t* connection = owned.get();
   if (xcb_connection_has_error(connection)) return std::nullopt;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -172,12 +165,14 @@ std::optional<QByteArray> X11SelectionUtf8(bool primary) {
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  const xcb_atom_t selection =
-      primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : Atom(connection, "CLIPBOARD");
+  const xcb_atom_t asked = selection == X11Selection::kPrimary ? xcb_atom_t{XCB_ATOM_PRIMARY}
+                           : selection == X11Selection::kClipboard
+                               ? Atom(connection, "CLIPBOARD")
+                               : Atom(connection, "XdndSelection");
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
   const xcb_atom_t incremental = Atom(connection, "INCR");
   const xcb_atom_t property = Atom(connection, "FORMS_PASTED_TEXT");
-  xcb_convert_selection(connection, window, selection, utf8, property, XCB_CURRENT_TIME);
+  xcb_convert_selection(connection, window, asked, utf8, property, XCB_CURRENT_TIME);
   xcb_flush(connection);
 
   // The toolkit's own wait for a clipboard owner.
@@ -213,39 +208,16 @@ std::optional<QByteArray> X11SelectionUtf8(bool primary) {
   }
 }
 
-KeyReleaseWatch::KeyReleaseWatch(const QKeyEvent& press)
-    : key_(press.key()), scan_code_(press.nativeScanCode()) {
-  qApp->installEventFilter(this);
-  qApp->installNativeEventFilter(this);
-}
-
-KeyReleaseWatch::~KeyReleaseWatch() {
-  qApp->removeNativeEventFilter(this);
-  qApp->removeEventFilter(this);
-}
-
-bool KeyReleaseWatch::released() const {
-  return released_ || (box_was_open_ && KeyIsUpOnX11(scan_code_));
-}
-
-bool KeyReleaseWatch::eventFilter(QObject*, QEvent* event) {
-  if (QApplication::activeModalWidget() != nullptr) box_was_open_ = true;
-  if (event->type() == QEvent::KeyRelease) {
-    const auto* key_event = static_cast<QKeyEvent*>(event);
-    if (key_event->key() == key_ && !key_event->isAutoRepeat()) released_ = true;
-  }
-  return false;
-}
-
-bool KeyReleaseWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (scan_code_ != 0 && type == "xcb_generic_event_t") {
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
-        static_cast<const xcb_key_release_event_t*>(message)->detail == scan_code_) {
-      released_ = true;
-    }
-  }
-  return false;
+std::optional<bool> KeyIsDownOnX11(quint32 scan_code) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || scan_code == 0 || scan_code > 255) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  xcb_query_keymap_reply_t* keymap =
+      xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+  if (keymap == nullptr) return std::nullopt;
+  const bool down = (keymap->keys[scan_code / 8] & (1u << (scan_code % 8))) != 0;
+  std::free(keymap);
+  return down;
 }
 
 KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window) : window_(window) {

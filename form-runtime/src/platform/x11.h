@@ -1,54 +1,36 @@
 #pragma once
 // What the runtime does differently under X11, and the only file that talks
-// to the X server: watching for a key's release among the X events, writing
-// an empty title to a window and giving a window the focus where no window
-// manager does. Elsewhere these do nothing of X.
+// to the X server: asking whether a key is down, writing an empty title to a
+// window and giving a window the focus where no window manager does.
+// Elsewhere these do nothing of X.
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
 #include <vector>
 
-class QKeyEvent;
-
 namespace forms::internal {
 
-/// Notes whether a key is released anywhere in the program while it lives: a
-/// box that a CharTyped handler opens takes the release of the key that
-/// opened it. Under X11 the toolkit drops a release meant for a window that a
-/// box blocks, so the release is also looked for among the X events. A
-/// release that came in with the press, before the watch began, has passed
-/// the X events already; so once a box has been open, the X server is asked
-/// whether the key is still down.
-class KeyReleaseWatch : public QObject, public QAbstractNativeEventFilter {
- public:
-  explicit KeyReleaseWatch(const QKeyEvent& press);
-  ~KeyReleaseWatch() override;
-  bool released() const;
+/// Whether the X server holds the key with this scan code down now; nothing
+/// when the program is not on X11 or the code names no key.
+std::optional<bool> KeyIsDownOnX11(quint32 scan_code);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+/// The X selections that text from another program comes through: the
+/// clipboard, the primary selection and the data of a drag.
+enum class X11Selection { kClipboard, kPrimary, kDrag };
 
- private:
-  int key_;
-  quint32 scan_code_;
-  bool released_ = false;
-  bool box_was_open_ = false;
-};
-
-/// The text that the owner of the X clipboard, or with `primary` of the
-/// primary selection, offers as UTF8_STRING, as the bytes it sends: the
-/// toolkit decodes that form itself and drops a leading U+FEFF on the way.
-/// Asks the owner once, over a connection of its own, and waits for its
-/// answer as long as the toolkit would. Nothing when the program is not on
-/// X11 or owns the selection itself, or when the owner does not answer or
-/// offers no UTF8_STRING.
-std::optional<QByteArray> X11SelectionUtf8(bool primary);
+/// The text that the owner of an X selection offers as UTF8_STRING, as the
+/// bytes it sends: the toolkit decodes that form itself and drops a leading
+/// U+FEFF on the way. Asks the owner once, over a connection of its own to
+/// the display the program runs on, and waits for its answer as long as the
+/// toolkit would. Nothing when the program is not on X11 or owns the
+/// clipboard or the primary selection itself, or when the owner does not
+/// answer or offers no UTF8_STRING. A drag's data is asked of whichever
+/// program owns it: the caller asks only for a drag from another program.
+std::optional<QByteArray> X11SelectionUtf8(X11Selection selection);
 
 /// Keeps the keys that the X server gives `window` while one of its boxes is
 /// open. The server gives a window the keys typed while it has the keyboard

@@ -6,10 +6,11 @@
 #include "controls/refused_insertion.h"
 #include "controls/text_boxes.h"
 #include "platform/own_events.h"
-#include "platform/x11.h"
 #include "text/key_mapping.h"
 #include "text/qt_text.h"
 #include "window/char_typed.h"
+#include "window/key_release_watch.h"
+#include "window/key_repeats.h"
 #include "window/key_target.h"
 #include "window/turns.h"
 
@@ -18,6 +19,7 @@ namespace forms::internal {
 KeyInput::KeyInput(QWidget& window, KeyTarget& target) : window_(window), target_(target) {
   watched_[&window] = {target.FormName(), nullptr};
   window.installEventFilter(this);
+  MarkKeyRepeatsOnX11();
 }
 
 void KeyInput::Add(QWidget* control, const std::string& name, TextEditor* editor) {

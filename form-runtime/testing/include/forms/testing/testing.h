@@ -74,6 +74,11 @@ struct DropAnswer {
 DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text,
                        Qt::DropActions actions = Qt::CopyAction,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// The same for a drag that brings `data`: another program may offer its
+/// text in a form of its own.
+DropAnswer DragAndDrop(QWidget* target, QPoint at, const QMimeData& data,
+                       Qt::DropActions actions = Qt::CopyAction,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 /// Counts a widget's paints from its creation on and gathers the region they
 /// covered.
