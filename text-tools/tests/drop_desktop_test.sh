@@ -20,13 +20,17 @@ cleanup() {
 trap cleanup EXIT
 
 start_program_on_bus "$1" "Text formatieren"
-# drop FORM TEXT X Y: drops TEXT, offered as FORM alone, at X, Y of the
-# window; the source reports whether the drop was taken.
+# drop FORM TEXT X Y: drags TEXT, offered as FORM alone, to X, Y of the
+# window and drops it there; the source reports whether the drop was taken
+# and how often it was asked for the text: once for the whole drag, however
+# often it moves.
 drop() {
-  local answer
+  local answer asked
   answer=$("$ONE_FORM_DRAG_SOURCE" "$1" "$2" "$form" "$3" "$4") ||
     fail "the drag source found no drop target or no answer"
   [[ "$answer" == *"finished accepted" ]] || fail "the drop of $1 was not taken: $answer"
+  asked=$(grep -c "^asked for the text" <<<"$answer" || true)
+  ((asked == 1)) || fail "the drag of $1 was asked for its text $asked times"
 }
 
 # Text1 (24, 16 to 161, 89 in the window), emptied each time, so that it

@@ -1,8 +1,10 @@
 // A drag source outside any toolkit: it drags one text onto a point of a
-// window through the X drag-and-drop messages, offering the
-// text in one form alone (such as UTF8_STRING) and sending exactly the bytes
-// it was given, as another program's drag would. It drops only where the
-// target accepts, prints what the target answered and ends when the target
+// window through the X drag-and-drop messages, offering the text in one form
+// alone (such as UTF8_STRING) and sending exactly the bytes it was given, as
+// another program's drag would. The drag moves by a pixel twice before it
+// drops, each move once the target has answered the last, and drops only
+// where the target accepts. It prints a line for each time the target asks
+// for the text and for what the target answered, and ends when the target
 // reports the drop finished, or after ten seconds without an answer.
 //
 // one_form_drag_source FORM TEXT WINDOW X Y
@@ -146,8 +148,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   SendMessage(connection, target, enter, {source, kProtocolVersion << 24, form, 0, 0});
-  SendMessage(connection, target, position,
-              {source, 0, (static_cast<uint32_t>(x) << 16) | static_cast<uint16_t>(y), time, copy});
+  constexpr int kMoves = 3;
+  int moves = 0;
+  const auto move = [&] {
+    const auto moved_x = static_cast<uint32_t>(x + moves);
+    SendMessage(connection, target, position,
+                {source, 0, (moved_x << 16) | static_cast<uint16_t>(y), time, copy});
+    ++moves;
+  };
+  move();
 
   bool dropped = false;
   for (;;) {
@@ -167,6 +176,7 @@ int main(int argc, char** argv) {
       notify.target = request->target;
       notify.property = request->property != XCB_ATOM_NONE ? request->property : request->target;
       if (request->target == form) {
+        std::printf("asked for the text\n");
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, notify.property,
                             form, 8, static_cast<uint32_t>(text.size()), text.data());
       } else if (request->target == targets) {
@@ -190,8 +200,12 @@ int main(int argc, char** argv) {
           SendMessage(connection, target, leave, {source, 0, 0, 0, 0});
           return 0;
         }
-        SendMessage(connection, target, drop, {source, 0, time, 0, 0});
-        dropped = true;
+        if (moves < kMoves) {
+          move();
+        } else {
+          SendMessage(connection, target, drop, {source, 0, time, 0, 0});
+          dropped = true;
+        }
       } else if (message->type == finished) {
         std::printf("finished %s\n", (message->data.data32[1] & 1) != 0 ? "accepted" : "refused");
         return 0;

@@ -91,8 +91,9 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
       ShowContextMenu(*static_cast<QContextMenuEvent*>(event));
       return true;
     case QEvent::DragEnter:
-      // Read once for the whole drag: from another program each read asks
-      // it for the text again.
+      // Read once for the whole drag, its drop included: from another
+      // program each read asks it for the text again.
+      dragged_data_ = static_cast<QDropEvent*>(event)->mimeData();
       dragged_ = DroppedText(*static_cast<QDropEvent*>(event));
       if (dragged_) *dragged_ = JoinedLines(*dragged_);
       [[fallthrough]];
@@ -107,11 +108,13 @@ bool LinePaste::Take(QEvent* event, const std::function<void(QDropEvent*)>& deli
       return true;
     }
     case QEvent::DragLeave:
+      dragged_data_ = nullptr;
       dragged_.reset();
       return false;
     case QEvent::Drop:
-      dragged_.reset();
       Drop(static_cast<QDropEvent*>(event), deliver);
+      dragged_data_ = nullptr;
+      dragged_.reset();
       return true;
     default:
       return false;
@@ -187,7 +190,9 @@ void LinePaste::ShowContextMenu(const QContextMenuEvent& event) {
 }
 
 void LinePaste::Drop(QDropEvent* event, const std::function<void(QDropEvent*)>& deliver) {
-  const std::optional<std::u32string> dropped = DroppedText(*event);
+  // The text the drag brought as it entered; a drop without one is read now.
+  std::optional<std::u32string> dropped =
+      event->mimeData() == dragged_data_ ? dragged_ : DroppedText(*event);
   if (!dropped) {
     event->ignore();
     return;

@@ -19,6 +19,7 @@ class QDropEvent;
 class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QMimeData;
 class QLineEdit;
 
 namespace forms::internal {
@@ -43,7 +44,8 @@ class LinePaste {
 
   QLineEdit* box_;
   std::function<TextBoxFill()> fill_;
-  std::optional<std::u32string> dragged_;  // The text of a drag over the box, joined.
+  const QMimeData* dragged_data_ = nullptr;  // The data of a drag over the box,
+  std::optional<std::u32string> dragged_;    // and its text, joined.
 };
 
 /// A LinePaste as an event filter on a toolkit box the runtime did not make.

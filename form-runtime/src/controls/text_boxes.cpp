@@ -406,6 +406,10 @@ void MemoBox::contextMenuEvent(QContextMenuEvent* event) {
 
 bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
   if (building_menu_) return true;
+  // The toolkit asks on every move of a drag: its text was read as it
+  // entered, and a drop's as it came.
+  if (dropping_) return dropped_text_.has_value();
+  if (source != nullptr && source == dragged_data_) return dragged_.has_value();
   return TextOf(source).has_value();
 }
 
@@ -415,8 +419,9 @@ bool MemoBox::MovedWithin(const QDropEvent& event) const {
 }
 
 void MemoBox::dragEnterEvent(QDragEnterEvent* event) {
-  // Read once for the whole drag: from another program each read asks it
-  // for the text again.
+  // Read once for the whole drag, its drop included: from another program
+  // each read asks it for the text again.
+  dragged_data_ = event->mimeData();
   dragged_ = DroppedText(*event);
   QPlainTextEdit::dragEnterEvent(event);
   if (dragged_) AnswerDragMove(event, WouldAcceptDrop(*dragged_, MovedWithin(*event)));
@@ -428,16 +433,20 @@ void MemoBox::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MemoBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragged_data_ = nullptr;
   dragged_.reset();
   QPlainTextEdit::dragLeaveEvent(event);
 }
 
 void MemoBox::dropEvent(QDropEvent* event) {
+  // The text the drag brought as it entered; a drop without one is read now.
+  std::optional<std::u32string> text =
+      event->mimeData() == dragged_data_ ? std::move(dragged_) : DroppedText(*event);
+  dragged_data_ = nullptr;
   dragged_.reset();
   // The toolkit takes every drop with text and leaves the refusal to
   // insertFromMimeData, too late: the drag's source would then delete the
   // text it moved. A refused drop is ignored, so the source keeps it.
-  std::optional<std::u32string> text = DroppedText(*event);
   if (text && !isReadOnly()) {
     if (text->empty() || !AcceptsDrop(*text, MovedWithin(*event))) {
       QDragLeaveEvent leave;  // Takes away the drop point the drag showed.

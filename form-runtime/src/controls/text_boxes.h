@@ -192,7 +192,8 @@ class MemoBox : public QPlainTextEdit, public TextEditor {
 
   FocusWatch& focus_;
   bool building_menu_ = false;                  // While the toolkit builds the context menu.
-  std::optional<std::u32string> dragged_;       // The text of a drag over the box.
+  const QMimeData* dragged_data_ = nullptr;     // The data of a drag over the box,
+  std::optional<std::u32string> dragged_;       // and its text.
   bool dropping_ = false;                       // While the toolkit takes a drop that was checked.
   std::optional<std::u32string> dropped_text_;  // That drop's text.
   bool dropped_ = false;                        // Whether that drop inserted its text.
