@@ -31,14 +31,16 @@ QRect PixelsOf(QWidget* widget, const QRect& area, qreal ratio) {
 // backing store, which on the offscreen platform is the screen.
 QImage OnScreen(QWidget* widget, const QRect& area) {
   const auto* window = static_cast<const QImage*>(widget->window()->backingStore()->paintDevice());
-  return window->copy(PixelsOf(widget, area, window->devicePixelRatio()));
+  return window->copy(PixelsOf(widget, area, window->devicePixelRatio()))
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 // The same pixels as the toolkit draws the whole window now, into a picture
 // of its own.
 QImage DrawnByToolkit(QWidget* widget, const QRect& area) {
   const QImage window = widget->window()->grab().toImage();
-  return window.copy(PixelsOf(widget, area, window.devicePixelRatio()));
+  return window.copy(PixelsOf(widget, area, window.devicePixelRatio()))
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 // The most a single-line box may take from the user, in words of six digits.
