@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -18,12 +19,16 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "controls/text_boxes.h"
 #include "forms/testing/testing.h"
 #include "text_search.h"
 #include "textformate.h"
 
 namespace {
+
+using forms::testing::PaintCount;
 
 // The window with 1 MB in a box: one readout, and one search, each as the
 // user starts it; beside them a plain word-wrapped QLabel given the same
@@ -90,23 +95,6 @@ const std::u32string& LinesOf1MB() {
 QString EditorLines(std::u32string_view text) {
   return forms::testing::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-
-// Counts the paint events of a widget.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-  int count = 0;
-  QRegion painted;  // All that the paints covered.
-
- protected:
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++count;
-      painted += static_cast<QPaintEvent*>(event)->region();
-    }
-    return false;
-  }
-};
 
 // The caret's rectangle in the coordinates the box is painted in.
 QRect CaretRectangle(QWidget* box) {
@@ -263,6 +251,34 @@ double CpuMillisecondsPerSecond(int milliseconds) {
   return (used() - before) * 1000.0 / milliseconds;
 }
 
+// What idling for 3 s with the focus in a box costs, and what its blinking
+// caret had repainted meanwhile.
+struct Idle {
+  double cpu_ms_per_s = 0;
+  int paints = 0;
+  QRect painted;
+  QRect caret;
+};
+
+Idle IdleFor3s(QWidget* box, PaintCount& paints) {
+  paints.painted = QRegion();
+  const int paints_before = paints.count;
+  Idle idle;
+  idle.cpu_ms_per_s = CpuMillisecondsPerSecond(3000);
+  idle.paints = paints.count - paints_before;
+  idle.painted = paints.painted.boundingRect();
+  idle.caret = CaretRectangle(box);
+  return idle;
+}
+
+void CountRepaints(benchmark::State& state, const Idle& idle) {
+  state.counters["paints"] = idle.paints;
+  state.counters["painted_width"] = idle.painted.width();
+  state.counters["painted_height"] = idle.painted.height();
+  state.counters["caret_width"] = idle.caret.width();
+  state.counters["caret_height"] = idle.caret.height();
+}
+
 // range(0): 0 the window's box, 1 the plain widget; range(1): 0 single-line
 // (TXTDM), 1 multi-line (Text1); range(2): the action.
 void BM_FullBox(benchmark::State& state) {
@@ -300,23 +316,11 @@ void BM_FullBox(benchmark::State& state) {
         QTest::keyClick(box, round % 2 == 0 ? Qt::Key_Left : Qt::Key_Right);
         break;
       case kIdle: {
-        // Only the caret blinks, so that only its rectangle should be
-        // painted anew.
-        paints.painted = QRegion();
-        const int paints_before = paints.count;
-        state.counters["cpu_ms_per_s"] = CpuMillisecondsPerSecond(3000);
-        const QRect painted = paints.painted.boundingRect();
-        const QRect caret = CaretRectangle(box);
-        state.counters["paints"] = paints.count - paints_before;
-        state.counters["painted_width"] = painted.width();
-        state.counters["painted_height"] = painted.height();
-        state.counters["caret_width"] = caret.width();
-        state.counters["caret_height"] = caret.height();
         // The multi-line box repaints a few pixels either side of its caret,
         // for the marks of the text's direction, as the toolkit's own does.
-        if (!multi_line && !caret.contains(painted)) {
-          state.SkipWithError("more than the caret was repainted");
-        }
+        const Idle idle = IdleFor3s(box, paints);
+        state.counters["cpu_ms_per_s"] = idle.cpu_ms_per_s;
+        CountRepaints(state, idle);
         break;
       }
     }
@@ -325,6 +329,49 @@ void BM_FullBox(benchmark::State& state) {
   }
   if (QApplication::focusWidget() != box) state.SkipWithError("the box lost the focus");
   if (paints.count < state.iterations()) state.SkipWithError("the box was not repainted");
+}
+
+// TXTDM full and idle, its caret blinking, in rounds against itself with
+// every blink drawn by the toolkit (the box as it was before it kept its
+// caret's pixels) and against a plain QLineEdit, the three in turn in each
+// round. Each is measured over 3 s once its caret has blinked twice, so that
+// the box has kept its caret's pixels for both phases of the blink.
+enum IdleSubject { kKeptPixels, kDrawnByToolkit, kPlainQLineEdit, kIdleSubjects };
+constexpr const char* kIdleSubjectNames[] = {"TXTDM", "TXTDM, every blink drawn",
+                                             "plain QLineEdit"};
+constexpr int kIdleRounds = 4;
+
+// Each subject's rounds, printed after the runs.
+std::vector<Idle> (&IdleRounds())[kIdleSubjects] {
+  static std::vector<Idle> rounds[kIdleSubjects];
+  return rounds;
+}
+
+void BM_IdleSingleLine(benchmark::State& state) {
+  const QString text = DigitWords(static_cast<int>(forms::kSingleLinePasteLimit));
+  for (auto _ : state) {
+    for (int round = 0; round < kIdleRounds; ++round) {
+      for (int subject = 0; subject < kIdleSubjects; ++subject) {
+        forms::testing::ScriptedBoxes boxes;  // Entering TXTDM shows its readout.
+        const std::unique_ptr<Subject> held = SubjectAtEnd(subject == kPlainQLineEdit, false, text);
+        QWidget* box = held->Box();
+        if (subject == kDrawnByToolkit) {
+          dynamic_cast<forms::internal::LineBox*>(box)->SetKeepsCaretPixels(false);
+        }
+        PaintCount paints(box);
+        if (!QTest::qWaitFor([&] { return paints.count >= 2; }, 5000)) {
+          state.SkipWithError("the caret did not blink");
+        }
+        const Idle idle = IdleFor3s(box, paints);
+        IdleRounds()[subject].push_back(idle);
+        if (idle.paints == 0) state.SkipWithError("the caret did not blink");
+        if (!idle.caret.contains(idle.painted)) {
+          state.SkipWithError("more than the caret was repainted");
+        }
+        if (QApplication::focusWidget() != box) state.SkipWithError("the box lost the focus");
+      }
+    }
+  }
 }
 
 // A key typed at the end of 1 MB of lines of 63 characters in Text1: only
@@ -379,15 +426,53 @@ BENCHMARK(BM_FullBox)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
 BENCHMARK(BM_FullBox)
-    ->ArgsProduct({{0, 1}, {0, 1}, {kIdle}})
+    ->ArgsProduct({{0, 1}, {1}, {kIdle}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_IdleSingleLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_KeyInLines)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_UnbrokenWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadoutOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainLabelOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchIn1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_SearchPositionIn1MB)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The idle rounds of TXTDM, each round's ratios and their medians.
+void PrintIdleRounds() {
+  const auto& rounds = IdleRounds();
+  if (rounds[kKeptPixels].empty()) return;
+  std::printf(
+      "TXTDM full and idle, processor ms per s over 3 s once the caret had blinked twice, the"
+      " three in turn in each round:\n");
+  std::printf("%-7s %8s %18s %16s %16s %16s\n", "round", "TXTDM", "every blink drawn",
+              "plain QLineEdit", "TXTDM / drawn", "TXTDM / plain");
+  std::vector<double> columns[kIdleSubjects + 2];
+  for (std::size_t round = 0; round < rounds[kKeptPixels].size(); ++round) {
+    for (int subject = 0; subject < kIdleSubjects; ++subject) {
+      columns[subject].push_back(rounds[subject].at(round).cpu_ms_per_s);
+    }
+    columns[kIdleSubjects].push_back(columns[kKeptPixels].back() / columns[kDrawnByToolkit].back());
+    columns[kIdleSubjects + 1].push_back(columns[kKeptPixels].back() /
+                                         columns[kPlainQLineEdit].back());
+    std::printf("%-7zu %8.2f %18.2f %16.2f %16.3f %16.3f\n", round + 1, columns[0].back(),
+                columns[1].back(), columns[2].back(), columns[3].back(), columns[4].back());
+  }
+  std::printf("%-7s %8.2f %18.2f %16.2f %16.3f %16.3f\n", "median", Median(columns[0]),
+              Median(columns[1]), Median(columns[2]), Median(columns[3]), Median(columns[4]));
+  for (int subject = 0; subject < kIdleSubjects; ++subject) {
+    const Idle& last = rounds[subject].back();
+    std::printf(
+        "  %-26s last round: %d paints covering %d x %d px; the caret's rectangle %d x %d px\n",
+        kIdleSubjectNames[subject], last.paints, last.painted.width(), last.painted.height(),
+        last.caret.width(), last.caret.height());
+  }
+}
 
 // Keeps each run's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -444,6 +529,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           counters.at("painted_height").value, counters.at("caret_width").value,
           counters.at("caret_height").value);
     }
+    PrintIdleRounds();
     const auto key_in_lines = times_.find("BM_KeyInLines/0/iterations:9");
     const auto plain_key_in_lines = times_.find("BM_KeyInLines/1/iterations:9");
     if (key_in_lines != times_.end() && plain_key_in_lines != times_.end()) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -105,6 +106,16 @@ void WhenModalBoxShows(std::function<void(QWidget* box)> act, int milliseconds) 
     poll->deleteLater();
   });
   poll->start(5);
+}
+
+PaintCount::PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+
+bool PaintCount::eventFilter(QObject* /*watched*/, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    ++count;
+    painted += static_cast<QPaintEvent*>(event)->region();
+  }
+  return false;
 }
 
 QString ToQString(std::u32string_view text) { return internal::ToQString(text); }

@@ -2,17 +2,22 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyleHints>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>  // std::round
 #include <limits>
 
 #include "controls/drag_answer.h"
@@ -182,13 +187,110 @@ LineBox::LineBox(QWidget* parent, int max_length, FocusWatch& focus)
   connect(this, &QLineEdit::textChanged, this, &LineBox::CountChange);
   setStyle(CaretWithFocusStyle::Shared());
   DrawSelection(false);
+
+  // The toolkit's box blinks its caret by the timer of an object of its own,
+  // which the box watches; without it, the toolkit draws every blink.
+  for (QObject* child : children()) {
+    if (child->inherits("QWidgetLineControl")) blink_clock_ = child;
+  }
+  if (blink_clock_ != nullptr) blink_clock_->installEventFilter(this);
+  // Kept pixels hold while nothing changes: the toolkit changes what the box
+  // shows, or starts its blink anew, only on an event to the box (see
+  // event()), a change of text, caret or selection, or a new flash time.
+  connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+          &LineBox::DropCaretPixels);
+  connect(this, &QLineEdit::textChanged, this, &LineBox::DropCaretPixels);
+  connect(this, &QLineEdit::cursorPositionChanged, this, &LineBox::DropCaretPixels);
+  connect(this, &QLineEdit::selectionChanged, this, &LineBox::DropCaretPixels);
 }
 
 bool LineBox::event(QEvent* event) {
+  // A paint shows the box and an input method's question reads it; any
+  // other event may change it.
+  if (event->type() != QEvent::Paint && event->type() != QEvent::InputMethodQuery) {
+    DropCaretPixels();
+  }
   // Comes after every event filter, the key path's included, so a paste key
   // reaches CharTyped before it pastes.
   if (paste_.Take(event, [this](QDropEvent* drop) { QLineEdit::event(drop); })) return true;
   return QLineEdit::event(event);
+}
+
+bool LineBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == blink_clock_ && event->type() == QEvent::Timer) blink_phase_ = 1 - blink_phase_;
+  return QLineEdit::eventFilter(watched, event);
+}
+
+void LineBox::paintEvent(QPaintEvent* event) {
+  // The toolkit repaints the caret's rectangle alone only for the blink and
+  // for showing or hiding the caret, and the whole box on every change; so a
+  // paint beyond the caret's rectangle drops the kept pixels, and one within
+  // it copies them, where they are kept for the blink's phase.
+  const QRect caret = cursorRect() & rect();
+  const bool blink = caret.contains(event->rect());
+  const QImage& kept = kept_pixels_[blink_phase_];
+  QPoint offset;
+  const QImage* screen = Screen(offset);
+  if (blink && caret == kept_caret_ && !kept.isNull() && screen != nullptr &&
+      kept.devicePixelRatio() == screen->devicePixelRatio()) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(caret.topLeft(), kept);
+    return;
+  }
+  if (!blink && screen != nullptr) DropCaretPixels();
+  QLineEdit::paintEvent(event);
+  ++toolkit_paints_;
+  // Drawn, the box may have scrolled under its caret.
+  const QRect drawn_caret = cursorRect() & rect();
+  if ((QRegion(drawn_caret) - event->region()).isEmpty()) KeepCaretPixels(drawn_caret);
+}
+
+const QImage* LineBox::Screen(QPoint& offset) const {
+  // A paint on screen draws into the window's backing store; grab() and
+  // render() draw the box into a picture of their own.
+  QPaintDevice* device = redirected(&offset);
+  QBackingStore* store = backingStore();
+  if (device == nullptr || store == nullptr || device != store->paintDevice() ||
+      device->devType() != QInternal::Image) {
+    return nullptr;
+  }
+  const auto* screen = static_cast<const QImage*>(device);
+  // Pixels copy exactly only where each of the box's pixels is whole device
+  // pixels.
+  const qreal ratio = screen->devicePixelRatio();
+  return ratio == std::round(ratio) ? screen : nullptr;
+}
+
+void LineBox::KeepCaretPixels(const QRect& caret) {
+  // The pixels are taken from the window as the paint left them, over
+  // whatever lies below the box, so that they copy back exactly; the box is
+  // drawn as it is, so a password or an input mask has no kept pixels.
+  QPoint offset;
+  const QImage* screen = Screen(offset);
+  if (!keeps_caret_pixels_ || screen == nullptr || blink_clock_ == nullptr ||
+      echoMode() != QLineEdit::Normal || !inputMask().isEmpty()) {
+    return;
+  }
+  const qreal ratio = screen->devicePixelRatio();
+  const QRect pixels((caret.topLeft() - offset) * ratio, caret.size() * ratio);
+  if (!screen->rect().contains(pixels)) return;
+  if (caret != kept_caret_) {
+    DropCaretPixels();
+    kept_caret_ = caret;
+  }
+  QImage& kept = kept_pixels_[blink_phase_];
+  kept = screen->copy(pixels);
+  kept.setDevicePixelRatio(ratio);
+}
+
+void LineBox::SetKeepsCaretPixels(bool keeps) {
+  keeps_caret_pixels_ = keeps;
+  DropCaretPixels();
+}
+
+void LineBox::DropCaretPixels() {
+  for (QImage& kept : kept_pixels_) kept = QImage();
 }
 
 void LineBox::focusInEvent(QFocusEvent* event) {

@@ -100,6 +100,13 @@ class TextEditor {
 };
 
 /// A single-line text box.
+///
+/// The toolkit's single-line box lays out and draws every glyph of its line
+/// on every repaint, the caret's blink included: 32,767 glyphs for a few
+/// pixels in a full box. So the box keeps the pixels of its caret's rectangle
+/// as the toolkit last drew them in each phase of the blink, the caret shown
+/// and hidden, and a blink copies them back. Everything else, and whatever
+/// may have changed, the toolkit draws as ever.
 class LineBox : public QLineEdit, public TextEditor {
  public:
   LineBox(QWidget* parent, int max_length, FocusWatch& focus);
@@ -112,10 +119,19 @@ class LineBox : public QLineEdit, public TextEditor {
   QRect CharacterRect(int unit) const override;
   int OffsetAt(QPoint global) override;
 
+  /// Whether a blink copies the caret's kept pixels, as it does unless told
+  /// otherwise, or has the toolkit draw the box, as a plain QLineEdit does.
+  void SetKeepsCaretPixels(bool keeps);
+  /// How many of the box's paints the toolkit drew, the rest having been
+  /// copied from the caret's kept pixels.
+  int ToolkitPaints() const { return toolkit_paints_; }
+
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
   void SetRawText(const QString& text) override { setText(text); }
   void ReplaceRaw(int from, int to, const QString& text) override;
@@ -123,9 +139,21 @@ class LineBox : public QLineEdit, public TextEditor {
  private:
   void CountChange(const QString& text);
 
+  // The caret's pixels as the toolkit drew them.
+  const QImage* Screen(QPoint& offset) const;
+  void KeepCaretPixels(const QRect& caret);
+  void DropCaretPixels();
+
   FocusWatch& focus_;
   LinePaste paste_;
   QString counted_;  // The toolkit text as last taken into the runtime's.
+
+  bool keeps_caret_pixels_ = true;
+  QObject* blink_clock_ = nullptr;  // The toolkit's object whose timer blinks the caret.
+  int blink_phase_ = 0;             // 0 or 1, turned by every tick of the blink.
+  QRect kept_caret_;                // The caret's rectangle, in the box, that the pixels show.
+  QImage kept_pixels_[2];           // By the blink's phase; null until drawn.
+  int toolkit_paints_ = 0;
 };
 
 /// A multi-line text box: word wrap, no scroll bars, Enter types a line

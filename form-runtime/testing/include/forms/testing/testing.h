@@ -3,6 +3,7 @@
 // scripted answers for modal boxes with a record of what each box showed, and
 // a count of beeps.
 
+#include <QRegion>
 #include <QWidget>
 #include <QtTest>
 #include <functional>
@@ -78,6 +79,18 @@ DropAnswer DragAndDrop(QWidget* target, QPoint at, const QString& text,
 DropAnswer DragAndDrop(QWidget* target, QPoint at, const QMimeData& data,
                        Qt::DropActions actions = Qt::CopyAction,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+/// Counts a widget's paints from its creation on and gathers the region they
+/// covered.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget);
+  int count = 0;
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 /// Converts for QCOMPARE and test messages.
 QString ToQString(std::u32string_view text);
