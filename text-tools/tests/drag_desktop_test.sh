@@ -63,28 +63,61 @@ sys.exit(0 if x.XGetSelectionOwner(display, atom) else 1)
 ' "$1"
 }
 
-# drag SOURCE_WINDOW X Y TARGET_WINDOW X Y: selects the first word of the
-# source window's focused box with its blank, by keys, drags it from X, Y of
-# the source window onto X, Y of the target window and lets go there.
+# The serial of the pointer's cursor, which tells one cursor from another:
+# the source of a drag shows in its cursor what the window under the
+# pointer last answered, move, copy or no drop.
+cursor_serial() {
+  /usr/bin/python3 -c '
+import ctypes
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong)]
+x = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+x.XOpenDisplay.restype = ctypes.c_void_p
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+display = ctypes.c_void_p(x.XOpenDisplay(None))
+major, minor = ctypes.c_int(4), ctypes.c_int(0)
+xfixes.XFixesQueryVersion(display, ctypes.byref(major), ctypes.byref(minor))
+print(xfixes.XFixesGetCursorImage(display).contents.cursor_serial)
+'
+}
+cursor_is_not() { [[ "$(cursor_serial)" != "$1" ]]; }
+
+# drag SOURCE_WINDOW X Y TARGET_WINDOW X Y [refused]: selects the first word
+# of the source window's focused box with its blank, by keys, drags it from
+# X, Y of the source window onto X, Y of the target window and lets go
+# there. A drop the target refuses waits, as a hand would, for the target's
+# answer to show in the cursor before it lets go: a toolkit source takes
+# the last answer it had for the drop's, and that is still its own box's
+# move while a busy target has not answered yet.
 drag() {
-  local from=$1 from_x=$2 from_y=$3 to=$4 to_x=$5 to_y=$6 step
+  local from=$1 from_x=$2 from_y=$3 to=$4 to_x=$5 to_y=$6 answer=${7:-} step before moving
   xdotool windowactivate --sync "$from"
   xdotool key --clearmodifiers ctrl+Home ctrl+shift+Right
   xdotool mousemove --sync --window "$from" "$from_x" "$from_y"
   xdnd_owner clear
+  before=$(cursor_serial)
   xdotool mousedown 1
   for step in 4 8 12 16 20; do
     xdotool mousemove --sync --window "$from" $((from_x + step)) "$from_y"
   done
   wait_for "the drag to start" xdnd_owner owns
+  wait_for "the drag's cursor" cursor_is_not "$before"
+  moving=$(cursor_serial)
   for step in 0 2 4 6 8; do
     xdotool mousemove --sync --window "$to" $((to_x + step)) "$to_y"
   done
+  if [[ $answer == refused ]]; then
+    wait_for "the target's answer in the drag's cursor" cursor_is_not "$moving"
+  fi
   xdotool mouseup 1
 }
 
 # Text3 (224, 120 to 273, 201 in the window) holds more than its MaxLength.
-drag "$source" 32 22 "$target" 240 160
+drag "$source" 32 22 "$target" 240 160 refused
 # The source has let go of the drag once it takes a click again: one into
 # its amount field opens the readout.
 xdotool mousemove --window "$source" 250 44 click 1
@@ -97,7 +130,7 @@ holds "$source_pid" "Text zum Durchsuchen" "$SENTENCE" ||
   fail "the second Morlingo lost its word to Text3's refused drop: $(text_of "$source_pid" "Text zum Durchsuchen")"
 holds "$target_pid" "Test mit Tab" "$TEXT3" || fail "Text3 took the word"
 
-drag "$plain" 12 10 "$target" 240 160
+drag "$plain" 12 10 "$target" 240 160 refused
 # The plain box has let go once it takes a typed key again.
 xdotool key --clearmodifiers End x
 plain_typed() { [[ "$(tail -n1 "$plain_output")" == *x ]]; }
