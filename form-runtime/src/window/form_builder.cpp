@@ -14,6 +14,7 @@
 #include "controls/text_boxes.h"
 #include "controls/tick_timer.h"
 #include "forms/text.h"
+#include "pictures/frame_border_picture.h"
 #include "text/qt_text.h"
 #include "window/focus_tracker.h"
 #include "window/key_input.h"
@@ -108,6 +109,7 @@ BuiltControl FormBuilder::BuildControl(const ControlRow& row) {
       break;
     }
     case Kind::Frame: {
+      KeepFrameBorderPicture();
       auto* frame = new QGroupBox(window_);
       frame->setFocusPolicy(Qt::NoFocus);
       control.widget = frame;
