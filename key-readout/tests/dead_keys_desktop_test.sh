@@ -2,22 +2,26 @@
 # Runs Vandrel on the desktop with the German keyboard and a stand-in for a
 # screen reader on the AT-SPI bus, which holds every key for a moment before
 # the program gets it: each dead key and the letter after it give one box
-# naming the composed character, as without a screen reader.
+# naming the composed character, as without a screen reader. Once the box
+# has closed, the stand-in does not hear the letter let go a second time: its
+# release ends the keystroke that opened the box and is not given to the
+# window again.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
 
 cleanup() {
   end_processes "${program_pid:-}" "${reader_pid:-}" "${launcher_pid:-}" "${bus_pid:-}"
-  rm -f "${boxes:-}"
+  rm -f "${boxes:-}" "${heard_keys:-}"
 }
 trap cleanup EXIT
 
 setxkbmap de
 start_accessibility_bus
 boxes=$(mktemp)
+heard_keys=$(mktemp)
 # Debian's own interpreter, which has the AT-SPI bindings.
-/usr/bin/python3 "$(dirname "$0")/screen_reader_keys.py" "$boxes" &
+/usr/bin/python3 "$(dirname "$0")/screen_reader_keys.py" "$boxes" "$heard_keys" &
 reader_pid=$!
 wait_for "the screen reader's stand-in" grep -q '^ready$' "$boxes"
 
@@ -30,6 +34,11 @@ xdotool windowactivate --sync "$form"
 wait_for "Form1 to be active" form_active
 no_box() { [[ "$(count_titled Vandrel)" == 0 ]]; }
 noted() { [[ $(grep -c . "$boxes") -ge $1 ]]; }
+# The keys the stand-in heard after line N of what it heard.
+heard_since() { tail -n +$(($1 + 1)) "$heard_keys"; }
+# Ctrl alone types nothing; heard after the box has closed, it marks the end
+# of what the window got meanwhile.
+heard_ctrl_since() { grep -qx 'released Control_L' < <(heard_since "$1"); }
 
 # Each dead key with its letter, and the character they compose.
 keys=("dead_acute e" "dead_circumflex a" "dead_grave a" "dead_circumflex o")
@@ -42,9 +51,17 @@ for round in 1 2; do
     wait_for "a box after ${keys[i]} (round $round)" window_titled Vandrel
     expected+=("Taste ${composed[i]} Gedrückt")
     wait_for "the box's text after ${keys[i]} (round $round)" noted "${#expected[@]}"
+    heard_before_return=$(grep -c . "$heard_keys" || true)
     xdotool key Return
     wait_for "the box of ${keys[i]} to close (round $round)" no_box
     wait_for "Form1 to be active again after ${keys[i]}" form_active
+    xdotool key Control_L
+    wait_for "the stand-in to hear Ctrl after the box of ${keys[i]}" \
+      heard_ctrl_since "$heard_before_return"
+    letter=${keys[i]: -1}
+    if grep -qx "released $letter" < <(heard_since "$heard_before_return"); then
+      fail "after the box of ${keys[i]} (round $round) the stand-in heard $letter let go again"
+    fi
   done
 done
 seen=$(cat "$boxes")

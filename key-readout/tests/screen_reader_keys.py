@@ -2,8 +2,10 @@
 the program gets, holding each for a moment before it lets the program have
 it, as a screen reader does that decides whether a key is its own, and it
 writes the text of every box titled "Vandrel" that becomes active to the
-file named by its argument, one line each. It writes "ready" there once it
-listens."""
+file named by its first argument, one line each. It writes "ready" there once
+it listens. Every key it hears it writes to the file named by its second
+argument, a line each: "pressed" or "released" and the key's text as the
+program reports it."""
 
 import sys
 import time
@@ -13,9 +15,12 @@ import pyatspi
 HOLD_SECONDS = 0.03
 
 log = open(sys.argv[1], "a", buffering=1, encoding="utf-8")
+heard = open(sys.argv[2], "a", buffering=1, encoding="utf-8")
 
 
-def hold_key(_event):
+def hold_key(event):
+    kind = "pressed" if event.type == pyatspi.KEY_PRESSED_EVENT else "released"
+    heard.write(f"{kind} {event.event_string}\n")
     time.sleep(HOLD_SECONDS)
     return False  # The key is the program's.
 

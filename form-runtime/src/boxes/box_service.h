@@ -4,6 +4,7 @@
 // and which a test may replace for a scope. Also which window a box belongs
 // to.
 
+#include <QtGlobal>  // quint32
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,8 @@ class BoxOwner {
   virtual QWidget* BoxParent() = 0;
   virtual void BoxOpened() = 0;
   virtual void BoxClosed() = 0;
+  /// Whether the press of the key with this scan code waits for its turn.
+  virtual bool KeyPressWaits(quint32 scan_code) = 0;
 
  protected:
   ~BoxOwner() = default;

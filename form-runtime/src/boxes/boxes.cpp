@@ -32,7 +32,8 @@ class OpenBox {
       return;
     }
     owner_->BoxOpened();
-    typed_ahead_.emplace(parent_);
+    typed_ahead_.emplace(
+        parent_, [owner = owner_](quint32 scan_code) { return owner->KeyPressWaits(scan_code); });
   }
   ~OpenBox() {
     if (owner_ != nullptr && parent_ != nullptr) owner_->BoxClosed();

@@ -220,7 +220,8 @@ std::optional<bool> KeyIsDownOnX11(quint32 scan_code) {
   return down;
 }
 
-KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window) : window_(window) {
+KeysTypedAheadOfBox::KeysTypedAheadOfBox(QWidget* window, PressWaits press_waits)
+    : window_(window), press_waits_(std::move(press_waits)) {
   if (!OnX11(window)) return;
   window_id_ = static_cast<quint32>(window->winId());
   qApp->installNativeEventFilter(this);
@@ -245,7 +246,17 @@ bool KeysTypedAheadOfBox::nativeEventFilter(const QByteArray& type, void* messag
   const bool sent_by_a_program = (event->response_type & 0x80) != 0;
   const uint8_t kind = event->response_type & ~0x80;
   if (sent_by_a_program || (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)) return false;
-  if (static_cast<const xcb_key_press_event_t*>(message)->event != window_id_) return false;
+  const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+  if (key->event != window_id_ || window_ == nullptr) return false;
+  if (kind == XCB_KEY_PRESS) {
+    pressed_.insert(key->detail);
+  } else if (!pressed_.contains(key->detail) && !press_waits_(key->detail)) {
+    // The end of a keystroke the window has had, such as the one whose
+    // character opened the box. Given back after the box, it would reach the
+    // window, and a screen reader listening to its keys, as a key let go
+    // just as the window is active again; the toolkit drops it now.
+    return false;
+  }
   std::array<char, 32> kept;
   std::memcpy(kept.data(), message, kept.size());
   kept_.push_back(kept);

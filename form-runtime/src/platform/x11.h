@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace forms::internal {
@@ -38,11 +40,15 @@ std::optional<QByteArray> X11SelectionUtf8(X11Selection selection);
 /// input, which the toolkit would drop, as the box blocks the window. When
 /// the watch ends they go back to the window, in their order, to wait for
 /// their turn there. Keys that another program sends to the window on
-/// purpose, not typed, are left to the toolkit. Does nothing of X on other
-/// platforms.
+/// purpose, not typed, are left to the toolkit, and so is the release of a
+/// key pressed before the box opened whose press no longer waits for its
+/// turn: the window has taken that keystroke already. Does nothing of X on
+/// other platforms.
 class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
  public:
-  explicit KeysTypedAheadOfBox(QWidget* window);
+  /// Whether the press of the key with this code waits for its turn.
+  using PressWaits = std::function<bool(quint32 key_code)>;
+  KeysTypedAheadOfBox(QWidget* window, PressWaits press_waits);
   ~KeysTypedAheadOfBox() override;
   KeysTypedAheadOfBox(const KeysTypedAheadOfBox&) = delete;
   KeysTypedAheadOfBox& operator=(const KeysTypedAheadOfBox&) = delete;
@@ -52,7 +58,9 @@ class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
 
  private:
   QPointer<QWidget> window_;
-  quint32 window_id_ = 0;                   // 0: not on X11.
+  quint32 window_id_ = 0;  // 0: not on X11.
+  PressWaits press_waits_;
+  std::set<quint32> pressed_;               // The keys whose presses are kept.
   std::vector<std::array<char, 32>> kept_;  // The X events, as the server sent them.
 };
 

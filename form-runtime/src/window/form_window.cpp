@@ -212,6 +212,8 @@ void FormWindow::Raise(const std::string& control, Event event, std::int16_t* co
   }
 }
 
+bool FormWindow::KeyPressWaits(quint32 scan_code) { return Turns::Get().HoldsKeyPress(scan_code); }
+
 void FormWindow::BoxClosed() {
   --open_boxes_;
   if (isVisible()) activateWindow();

@@ -67,6 +67,7 @@ class FormWindow : public QWidget, public BoxOwner, public KeyTarget {
   /// Gives the window back its activation: a toolkit without a window
   /// manager leaves no window active after a box.
   void BoxClosed() override;
+  bool KeyPressWaits(quint32 scan_code) override;
 
  protected:
   bool event(QEvent* event) override;

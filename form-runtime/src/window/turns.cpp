@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,6 +46,16 @@ bool Turns::HoldsBack(QWidget* receiver, const QEvent& event) {
 bool Turns::HoldsInput() const {
   for (const Waiting& waiting : waiting_) {
     if (waiting.input) return true;
+  }
+  return false;
+}
+
+bool Turns::HoldsKeyPress(quint32 scan_code) const {
+  for (const Waiting& waiting : waiting_) {
+    if (waiting.input && waiting.input->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent&>(*waiting.input).nativeScanCode() == scan_code) {
+      return true;
+    }
   }
   return false;
 }

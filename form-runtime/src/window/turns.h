@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QtGlobal>  // quint32
 #include <deque>
 #include <functional>
 #include <memory>  // std::unique_ptr
@@ -25,6 +26,8 @@ class Turns {
   bool HandlerRuns() const { return running_ > 0; }
   /// True while input waits for its turn.
   bool HoldsInput() const;
+  /// True while a key press with this scan code waits for its turn.
+  bool HoldsKeyPress(quint32 scan_code) const;
   /// Holds `event` for `receiver` until its turn when it may not go on now:
   /// while a handler runs (input typed before its box opened) or while
   /// anything waits, what earlier input caused or input held before it. True
