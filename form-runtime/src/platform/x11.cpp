@@ -249,12 +249,16 @@ bool KeysTypedAheadOfBox::nativeEventFilter(const QByteArray& type, void* messag
   const auto* key = static_cast<const xcb_key_press_event_t*>(message);
   if (key->event != window_id_ || window_ == nullptr) return false;
   if (kind == XCB_KEY_PRESS) {
+    // A held key repeats as a release and a press at one time: the press
+    // goes where its release went.
+    if (left_ && left_->key_code == key->detail && left_->time == key->time) return false;
     pressed_.insert(key->detail);
   } else if (!pressed_.contains(key->detail) && !press_waits_(key->detail)) {
     // The end of a keystroke the window has had, such as the one whose
     // character opened the box. Given back after the box, it would reach the
     // window, and a screen reader listening to its keys, as a key let go
     // just as the window is active again; the toolkit drops it now.
+    left_ = LeftToToolkit{.key_code = key->detail, .time = key->time};
     return false;
   }
   std::array<char, 32> kept;

@@ -60,7 +60,12 @@ class KeysTypedAheadOfBox : public QAbstractNativeEventFilter {
   QPointer<QWidget> window_;
   quint32 window_id_ = 0;  // 0: not on X11.
   PressWaits press_waits_;
-  std::set<quint32> pressed_;               // The keys whose presses are kept.
+  std::set<quint32> pressed_;  // The keys whose presses are kept.
+  struct LeftToToolkit {
+    quint32 key_code;
+    quint32 time;
+  };
+  std::optional<LeftToToolkit> left_;       // The last release not kept.
   std::vector<std::array<char, 32>> kept_;  // The X events, as the server sent them.
 };
 
