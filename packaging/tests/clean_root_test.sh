@@ -23,7 +23,15 @@ done
 ((${#sources[@]} > 0)) || fail "this machine has no apt source of Debian to make the root from"
 
 # As root the root is a plain chroot; any other user gets one in a user
-# namespace of its own, which needs subordinate ids in /etc/subuid.
+# namespace of its own, which needs subordinate ids in /etc/subuid and
+# /etc/subgid. A user who has none cannot make a root here at all.
+user=$(id -un)
+owner="^($user|$(id -u)):"
+if [[ $(id -u) -ne 0 ]] && ! { grep -qE "$owner" /etc/subuid && grep -qE "$owner" /etc/subgid; } 2>/dev/null; then
+  echo "SKIPPED: $user has no subordinate ids in /etc/subuid and /etc/subgid to make a" \
+    "root in; as root: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
+  exit 77
+fi
 mmdebstrap --mode=auto --variant=apt --customize-hook="$(dirname "$0")/in_clean_root.sh" \
   "$suite" /dev/null "${sources[@]}" || fail "the root could not be made or a check in it failed"
 echo "the package installs into a clean $suite root and its programs show every text whole there"
