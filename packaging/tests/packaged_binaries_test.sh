@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Unpacks the Debian package $1 and checks what lintian does not insist on:
 # every program is a stripped, hardened PIE (stack protector, read-only
-# relocations bound at start, fortified calls), and the package, its
-# changelog, its manual pages and its metainfo files all show the same
-# version.
+# relocations bound at start, fortified calls) that finds its libraries in
+# the system's places alone, with no search path of its own, and the
+# package, its changelog, its manual pages and its metainfo files all show
+# the same version.
 set -euo pipefail
 # readelf's reports are read as they are written in the C locale.
 export LC_ALL=C
@@ -30,6 +31,7 @@ for program in morlingo vandrel quobbin; do
   grep -q 'Type: *DYN' <<<"$header" || fail "$program is not position-independent"
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$program has no read-only relocations"
   grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' <<<"$dynamic" || fail "$program does not bind at start"
+  if grep -qE '\((RPATH|RUNPATH)\)' <<<"$dynamic"; then fail "$program carries a library search path"; fi
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
   # Fortified calls: the C library's checking variants where a size is known.
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
