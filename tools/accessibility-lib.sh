@@ -24,6 +24,7 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 CONF
   start_accessibility_bus
+  no_key_repeat
   speech-dispatcher --run-single --timeout 0 >"$reader_home/speech-dispatcher.log" 2>&1 &
   speech_pid=$!
   wait_for "speech-dispatcher's socket" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
@@ -53,6 +54,24 @@ PY
   done
   expect_spoken "that it runs" "Screen reader on."
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Has the X server repeat no held key, so that a key held down while Orca
+# speaks stays one keystroke. Through Xlib, in Debian's own interpreter.
+no_key_repeat() {
+  /usr/bin/python3 -c '
+import ctypes
+xlib = ctypes.CDLL("libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = xlib.XOpenDisplay(None)
+if not display:
+    raise SystemExit("no X display")
+xlib.XAutoRepeatOff(display)
+xlib.XCloseDisplay(display)
+' || fail "the X server's key repeat could not be switched off"
 }
 
 orca_started_or_ended() {
@@ -111,6 +130,21 @@ wait_for_spoken() {
     sleep 0.05
   done
   spoken_in_order "$@" >/dev/null 2>&1
+}
+
+# close_box_with KEY DESCRIPTION UTTERANCE...: presses KEY, which closes a
+# box, and lets it go only once Orca has spoken the utterances, as
+# expect_spoken waits for them. A key that reaches Orca between the box's
+# going and the window's activation makes Orca take the window that is
+# active by then for the one it knows already: it then passes over the
+# window's activation and says only the focused control. A key let go at
+# once may reach it just then, when the machine is busy.
+close_box_with() {
+  local key=$1
+  shift
+  xdotool keydown "$key"
+  expect_spoken "$@"
+  xdotool keyup "$key"
 }
 
 # expect_box_spoken TITLE TEXT BUTTON: a box's title, its text and its

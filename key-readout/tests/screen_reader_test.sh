@@ -19,8 +19,7 @@ box_for() {
   shift
   xdotool "$@"
   expect_box_spoken "alert Vandrel." "Taste $character Gedrückt." "OK push button."
-  xdotool key Return
-  expect_spoken "the window after the box of $character" "Form1 frame." "Ende push button."
+  close_box_with Return "the window after the box of $character" "Form1 frame." "Ende push button."
 }
 
 setxkbmap de
