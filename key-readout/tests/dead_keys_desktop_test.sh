@@ -2,10 +2,10 @@
 # Runs Vandrel on the desktop with the German keyboard and a stand-in for a
 # screen reader on the AT-SPI bus, which holds every key for a moment before
 # the program gets it: each dead key and the letter after it give one box
-# naming the composed character, as without a screen reader. Once the box
-# has closed, the stand-in does not hear the letter let go a second time: its
-# release ends the keystroke that opened the box and is not given to the
-# window again.
+# naming the composed character, as without a screen reader. The letter's
+# release ends the keystroke that opened the box: the program does not give
+# it to the window again once the box has closed, so the stand-in never hears
+# it from the program after the Return that closed the box.
 set -euo pipefail
 # shellcheck source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -38,7 +38,22 @@ noted() { [[ $(grep -c . "$boxes") -ge $1 ]]; }
 heard_since() { tail -n +$(($1 + 1)) "$heard_keys"; }
 # Ctrl alone types nothing; heard after the box has closed, it marks the end
 # of what the window got meanwhile.
-heard_ctrl_since() { grep -qx 'released Control_L' < <(heard_since "$1"); }
+heard_ctrl_since() { grep -q '^released Control_L ' < <(heard_since "$1"); }
+# given_again LETTER LINE: whether the stand-in heard, after line LINE, the
+# program report LETTER let go later than the press of Return. The
+# program's times are milliseconds modulo 2^32.
+given_again() {
+  heard_since "$2" | awk -v letter="$1" '
+    $1 == "pressed" && $2 == "Return" && returned == "" { returned = $3 }
+    $1 == "released" && $2 == letter { released[++n] = $3 }
+    END {
+      if (returned == "") exit 1
+      for (i = 1; i <= n; i++) {
+        if ((released[i] - returned + 4294967296) % 4294967296 < 2147483648) exit 0
+      }
+      exit 1
+    }'
+}
 
 # Each dead key with its letter, and the character they compose.
 keys=("dead_acute e" "dead_circumflex a" "dead_grave a" "dead_circumflex o")
@@ -59,8 +74,8 @@ for round in 1 2; do
     wait_for "the stand-in to hear Ctrl after the box of ${keys[i]}" \
       heard_ctrl_since "$heard_before_return"
     letter=${keys[i]: -1}
-    if grep -qx "released $letter" < <(heard_since "$heard_before_return"); then
-      fail "after the box of ${keys[i]} (round $round) the stand-in heard $letter let go again"
+    if given_again "$letter" "$heard_before_return"; then
+      fail "after the box of ${keys[i]} (round $round) the program gave $letter's release again"
     fi
   done
 done

@@ -4,8 +4,8 @@ it, as a screen reader does that decides whether a key is its own, and it
 writes the text of every box titled "Vandrel" that becomes active to the
 file named by its first argument, one line each. It writes "ready" there once
 it listens. Every key it hears it writes to the file named by its second
-argument, a line each: "pressed" or "released" and the key's text as the
-program reports it."""
+argument, a line each: "pressed" or "released", the key's text and the time
+in milliseconds at which the program reported it, as the program gives it."""
 
 import sys
 import time
@@ -20,7 +20,7 @@ heard = open(sys.argv[2], "a", buffering=1, encoding="utf-8")
 
 def hold_key(event):
     kind = "pressed" if event.type == pyatspi.KEY_PRESSED_EVENT else "released"
-    heard.write(f"{kind} {event.event_string}\n")
+    heard.write(f"{kind} {event.event_string} {event.timestamp}\n")
     time.sleep(HOLD_SECONDS)
     return False  # The key is the program's.
 
