@@ -59,7 +59,9 @@ desktop_failure() {
 # $x_server_pid; the server's log goes to LOG_DIR/xvfb.log. The server does
 # not reset when its last client goes: a reset refuses every connection
 # while it lasts, and a client that starts then, such as the window manager
-# while a poll's client ends, finds no display.
+# while a poll's client ends, finds no display. Before any other client
+# connects, the server is sent one key of xdotool's, as key_device_settled
+# says.
 start_x_server() {
   local dir=$1 attempt
   for ((attempt = 1; attempt <= desktop_attempts; attempt++)); do
@@ -69,7 +71,8 @@ start_x_server() {
     x_server_pid=$!
     if poll $((20 * attempt)) test -s "$dir/display"; then
       x_display=":$(head -n1 "$dir/display")"
-      if poll $((10 * attempt)) xprop -display "$x_display" -root _NET_WM_NAME; then
+      if poll $((10 * attempt)) xprop -display "$x_display" -root _NET_WM_NAME &&
+        key_device_settled "$x_display"; then
         return 0
       fi
       desktop_failure "Xvfb on $x_display takes no client" "$attempt" "$dir/xvfb.log"
@@ -80,6 +83,19 @@ start_x_server() {
     wait "$x_server_pid" 2>/dev/null || true
   done
   fail "no X server after $desktop_attempts attempts"
+}
+
+# key_device_settled DISPLAY: the server's core keyboard reports the keys of
+# the device that sent the last one, and on a change of device the server
+# tells every client that the keyboard's mapping changed. The first key
+# xdotool sends changes it to the server's test device; openbox, told so,
+# drops the grabs of all its key bindings and takes them back one by one,
+# and a key that comes meanwhile, such as the F4 of Alt+F4, passes it by
+# and goes to the focused window. A Shift pressed and let go before any
+# other client connects makes that change with no one to tell. xdotool
+# ends only once the server has taken the key.
+key_device_settled() {
+  DISPLAY=$1 xdotool key Shift_L
 }
 
 # start_window_manager LOG_DIR: starts openbox on $DISPLAY, retrying as
