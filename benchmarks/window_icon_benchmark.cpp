@@ -1,9 +1,10 @@
 // Processor time of a window icon made from the theme's own pictures, as a
 // program makes it at start, for the theme icons the programs name; beside
-// Vandrel's, the least its theme's one picture can cost: unpacking that
-// PNG's data with zlib alone, without undoing a filter or making a pixel.
-// The cases take turns round by round, and each figure is the median of its
-// rounds.
+// Vandrel's, the parts of its theme's one picture: reading it into the 128
+// pixel picture, and unpacking that PNG's data alone, without undoing a
+// filter or making a pixel, by the runtime's inflater and, as the baseline,
+// by zlib. The cases take turns round by round, and each figure is the
+// median of its rounds.
 // Usage: window_icon_benchmark [--rounds N]
 
 #include <zlib.h>
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "pictures/inflater.h"
+#include "pictures/png_reader.h"
 #include "pictures/theme_icon.h"
 
 namespace {
@@ -81,6 +84,20 @@ std::size_t Unpack(const QByteArray& packed) {
   return result == Z_STREAM_END ? unpacked : 0;
 }
 
+// The same by the runtime's inflater, which takes the whole stream.
+std::size_t UnpackOwn(const QByteArray& packed) {
+  forms::internal::Inflater inflater(std::vector<unsigned char>(packed.begin(), packed.end()),
+                                     std::size_t{1} << 30, 64 << 10);
+  std::size_t unpacked = 0;
+  for (;;) {
+    const auto status = inflater.Unpack();
+    if (status == forms::internal::Inflater::Status::kDamaged) return 0;
+    unpacked += inflater.Unread().size();
+    inflater.Take(inflater.Unread().size());
+    if (status == forms::internal::Inflater::Status::kEnd) return unpacked;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +136,9 @@ int main(int argc, char** argv) {
   };
   const std::vector<Case> cases = {
       {"vandrel, input-keyboard", icon("input-keyboard")},
+      {"  reading its PNG into 128 pixels",
+       [&largest] { return !forms::internal::ReadReducedPng(largest, 128).isNull(); }},
+      {"  unpacking its PNG alone", [&packed] { return UnpackOwn(packed) != 0; }},
       {"  zlib unpacking its PNG alone", [&packed] { return Unpack(packed) != 0; }},
       {"quobbin, dialog-information", icon("dialog-information")},
   };
@@ -140,12 +160,14 @@ int main(int argc, char** argv) {
   const double whole = Median(times[0]);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const double median = Median(times[i]);
-    if (i == 1) {
+    if (i >= 1 && i <= 3) {
       std::printf("  %-36s %8.3f ms   %3.0f %% of vandrel's\n", cases[i].name.c_str(), median,
                   100 * median / whole);
     } else {
       std::printf("  %-36s %8.3f ms\n", cases[i].name.c_str(), median);
     }
   }
+  std::printf("  the inflater / zlib, unpacking:      x%.2f\n",
+              Median(times[2]) / Median(times[3]));
   return 0;
 }

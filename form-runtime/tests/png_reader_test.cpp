@@ -221,6 +221,57 @@ class PngReaderTest : public QObject {
     }
   }
 
+  void rowsOfZerosAndUnchangedRowsAreUndone_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("least_side");
+    QTest::newRow("RGBA") << 4 << 16;
+    QTest::newRow("RGBA by 2") << 4 << 8;
+    QTest::newRow("RGB by 2") << 3 << 8;
+  }
+  void rowsOfZerosAndUnchangedRowsAreUndone() {
+    QFETCH(int, channels);
+    QFETCH(int, least_side);
+    // Rows whose filtered bytes are all zero, with each filter, after rows
+    // of zeros and after other rows: zeros again after zeros, the row above
+    // again for Up, and a row of its own for Average and Paeth.
+    struct Row {
+      int filter;
+      bool random;
+    };
+    const Row rows[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {4, true},
+                        {2, false}, {3, false}, {4, true},  {4, false}, {1, true},  {1, false},
+                        {2, false}, {3, true},  {0, false}, {2, true}};
+    QRandomGenerator random(11);
+    RawPicture picture{.width = 16, .height = 16, .channels = channels};
+    Encoding encoding{.filters = {}};
+    const std::size_t row_bytes = static_cast<std::size_t>(16 * channels);
+    for (const Row& row : rows) {
+      Bytes raw(row_bytes, 0);
+      if (row.random) {
+        for (unsigned char& byte : raw) byte = static_cast<unsigned char>(random.bounded(256));
+      } else {
+        // The row whose filtered bytes are zeros: each byte its predictor.
+        const Bytes above = picture.rows.empty() ? Bytes(row_bytes, 0) : picture.rows.back();
+        for (std::size_t i = 0; i < row_bytes; ++i) {
+          const std::size_t left = i - static_cast<std::size_t>(channels);
+          const bool first = i < static_cast<std::size_t>(channels);
+          raw[i] = static_cast<unsigned char>(
+              Predictor(row.filter, first ? 0 : raw[left], above[i], first ? 0 : above[left]));
+        }
+      }
+      picture.rows.push_back(raw);
+      encoding.filters.push_back(row.filter);
+    }
+    const QImage read = ReadReducedPng(Write(EncodePng(picture, encoding)), least_side);
+    const int factor = 16 / least_side;
+    QCOMPARE(read.size(), QSize(least_side, least_side));
+    for (int y = 0; y < read.height(); ++y) {
+      for (int x = 0; x < read.width(); ++x) {
+        QCOMPARE(read.pixel(x, y), ExpectedMean(picture, x, y, factor));
+      }
+    }
+  }
+
   void aSquareOfOneColourKeepsIt() {
     // Half transparent red: the mean of equal premultiplied pixels is that
     // pixel, nothing lost to rounding.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +151,35 @@ class ThemeIconTest : public QObject {
     QCOMPARE(QDir(root_->filePath(QStringLiteral("home")))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{});
+  }
+
+  void smallerSizesLookAsTheToolkitScalesThem() {
+    // Each smaller size, whether halved or scaled, within what rounding
+    // gives of the toolkit's smooth scaling of the largest, for noise of
+    // every colour and alpha.
+    QImage noise(256, 256, QImage::Format_ARGB32);
+    QRandomGenerator random(8);
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) noise.setPixel(x, y, random.generate());
+    }
+    Write(QStringLiteral("Base/256x256/devices/noise.png"), noise);
+    const std::vector<QImage> images = WindowIconImages(QStringLiteral("noise"), themes_);
+    QCOMPARE(SidesOf(images), (QList<int>{16, 24, 32, 48, 64, 128}));
+    const QImage& largest = images.back();
+    for (const QImage& image : images) {
+      const QImage scaled =
+          largest.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      int worst = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(int((image.pixel(x, y) >> shift) & 0xFF) -
+                                             int((scaled.pixel(x, y) >> shift) & 0xFF)));
+          }
+        }
+      }
+      QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1: %2").arg(image.width()).arg(worst)));
+    }
   }
 
   void aChangedLargePictureIsReadAgainAtOnce() {

@@ -3,14 +3,21 @@
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close
-#include <zlib.h>
+#include <zlib.h>      // crc32
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QFile>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <utility>  // std::swap
 #include <vector>
+
+#include "pictures/inflater.h"
 
 namespace forms::internal {
 namespace {
@@ -80,64 +87,137 @@ class Chunks {
   std::size_t at_ = 8;
 };
 
-// Whether all the bytes are zero, eight at a time.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+
+// Whether all the bytes are zero, sixteen at a time, stopping at the first
+// 64 bytes that are not.
 bool IsZero(const unsigned char* bytes, std::size_t length) {
-  std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    any |= word;
+  for (; i + 64 <= length; i += 64) {
+    Bytes16 parts[4];
+    std::memcpy(parts, bytes + i, 64);
+    const Bytes16 any = parts[0] | parts[1] | parts[2] | parts[3];
+    std::uint64_t halves[2];
+    std::memcpy(halves, &any, 16);
+    if ((halves[0] | halves[1]) != 0) return false;
   }
-  for (; i < length; ++i) any |= bytes[i];
-  return any == 0;
+  unsigned char rest = 0;
+  for (; i < length; ++i) rest |= bytes[i];
+  return rest == 0;
 }
 
-// Undoes the filter of one row in place, given the row above it, already
-// undone (zeros above the first); bpp is the bytes of a pixel. False for a
-// filter that does not exist.
-bool Unfilter(unsigned char filter, unsigned char* row, const unsigned char* above,
-              std::size_t length, std::size_t bpp) {
+// Eight 16-bit lanes, of which a pixel's four channels take the first four.
+using Lanes16 = std::int16_t __attribute__((vector_size(16)));
+
+Lanes16 Widened(const unsigned char* bytes) {
+  Bytes8 pixel = {};
+  std::memcpy(&pixel, bytes, 4);
+  return __builtin_convertvector(pixel, Lanes16);
+}
+void StoreNarrowed(unsigned char* bytes, Lanes16 pixel) {
+  const Bytes8 narrowed = __builtin_convertvector(pixel, Bytes8);
+  std::memcpy(bytes, &narrowed, 4);
+}
+
+// Of an RGBA row, the Average filter: plus the mean of the pixels to the
+// left and above, rounded down, the four channels of a pixel at once in one
+// 32-bit word, none carrying into the next: the mean as the bits the two
+// share plus half the bits they do not, and the sum as the low seven bits'
+// sum with the top bits added without carry.
+void UnfilterRgbaAverage(const unsigned char* filtered, unsigned char* row,
+                         const unsigned char* above, std::size_t length) {
+  constexpr std::uint32_t kLow7 = 0x7F7F7F7F;
+  std::uint32_t left = 0;
+  for (std::size_t i = 0; i < length; i += 4) {
+    std::uint32_t up;
+    std::uint32_t difference;
+    std::memcpy(&up, above + i, 4);
+    std::memcpy(&difference, filtered + i, 4);
+    const std::uint32_t mean = (left & up) + (((left ^ up) >> 1) & kLow7);
+    left = ((difference & kLow7) + (mean & kLow7)) ^ ((difference ^ mean) & ~kLow7);
+    std::memcpy(row + i, &left, 4);
+  }
+}
+
+// Of an RGBA row, the Paeth filter: plus whichever of left, above and
+// above-left is nearest to left + above - above-left, in that order on a
+// tie, chosen without a branch, the four channels of a pixel at once.
+void UnfilterRgbaPaeth(const unsigned char* filtered, unsigned char* row,
+                       const unsigned char* above, std::size_t length) {
+  const auto magnitude = [](Lanes16 value) {
+    const Lanes16 negated = -value;
+    return value > negated ? value : negated;
+  };
+  Lanes16 left = {};
+  Lanes16 corner = {};
+  for (std::size_t i = 0; i < length; i += 4) {
+    const Lanes16 up = Widened(above + i);
+    const Lanes16 from_left = magnitude(up - corner);
+    const Lanes16 from_up = magnitude(left - corner);
+    const Lanes16 from_corner = magnitude(left + up - corner - corner);
+    const Lanes16 nearest = (from_left <= from_up) & (from_left <= from_corner) ? left
+                            : from_up <= from_corner                            ? up
+                                                                                : corner;
+    left = (Widened(filtered + i) + nearest) & 0xFF;
+    StoreNarrowed(row + i, left);
+    corner = up;
+  }
+}
+
+// Undoes the filter of one row, from the filtered bytes into `row`, given
+// the row above it, already undone (zeros above the first); bpp is the
+// bytes of a pixel. The filter is one of the five that exist.
+void Unfilter(unsigned char filter, const unsigned char* filtered, unsigned char* row,
+              const unsigned char* above, std::size_t length, std::size_t bpp) {
   switch (filter) {
     case 0:  // None
-      return true;
+      std::memcpy(row, filtered, length);
+      return;
     case 1:  // Sub: plus the pixel to the left, an RGBA pixel's four bytes at once.
       if (bpp == 4) {
-        using Bytes4 = unsigned char __attribute__((vector_size(4)));
-        for (std::size_t i = 4; i + 4 <= length; i += 4) {
+        Bytes4 left = {};
+        for (std::size_t i = 0; i < length; i += 4) {
           Bytes4 sum;
-          Bytes4 left;
-          std::memcpy(&sum, row + i, 4);
-          std::memcpy(&left, row + i - 4, 4);
-          sum += left;
-          std::memcpy(row + i, &sum, 4);
+          std::memcpy(&sum, filtered + i, 4);
+          left += sum;
+          std::memcpy(row + i, &left, 4);
         }
-        return true;
+        return;
       }
-      for (std::size_t i = bpp; i < length; ++i) row[i] += row[i - bpp];
-      return true;
+      std::memcpy(row, filtered, bpp);
+      for (std::size_t i = bpp; i < length; ++i) row[i] = filtered[i] + row[i - bpp];
+      return;
     case 2: {  // Up: plus the pixel above, sixteen bytes at a time.
-      using Bytes16 = unsigned char __attribute__((vector_size(16)));
       std::size_t i = 0;
       for (; i + 16 <= length; i += 16) {
         Bytes16 sum;
         Bytes16 up;
-        std::memcpy(&sum, row + i, 16);
+        std::memcpy(&sum, filtered + i, 16);
         std::memcpy(&up, above + i, 16);
         sum += up;
         std::memcpy(row + i, &sum, 16);
       }
-      for (; i < length; ++i) row[i] += above[i];
-      return true;
+      for (; i < length; ++i) row[i] = filtered[i] + above[i];
+      return;
     }
     case 3:  // Average: plus the mean of the pixels to the left and above.
+      if (bpp == 4) {
+        UnfilterRgbaAverage(filtered, row, above, length);
+        return;
+      }
       for (std::size_t i = 0; i < length; ++i) {
         const unsigned left = i >= bpp ? row[i - bpp] : 0;
-        row[i] += static_cast<unsigned char>((left + above[i]) / 2);
+        row[i] = filtered[i] + static_cast<unsigned char>((left + above[i]) / 2);
       }
-      return true;
+      return;
     case 4:  // Paeth: plus whichever of left, above and above-left is
              // nearest to left + above - above-left, in that order on a tie.
+      if (bpp == 4) {
+        UnfilterRgbaPaeth(filtered, row, above, length);
+        return;
+      }
       for (std::size_t i = 0; i < length; ++i) {
         const int left = i >= bpp ? row[i - bpp] : 0;
         const int up = above[i];
@@ -151,11 +231,9 @@ bool Unfilter(unsigned char filter, unsigned char* row, const unsigned char* abo
         } else if (from_up <= from_corner) {
           nearest = up;
         }
-        row[i] += static_cast<unsigned char>(nearest);
+        row[i] = filtered[i] + static_cast<unsigned char>(nearest);
       }
-      return true;
-    default:
-      return false;
+      return;
   }
 }
 
@@ -179,43 +257,60 @@ void AddRow(const unsigned char* pixel, std::uint32_t* sums, int squares, int fa
   }
 }
 
-// The same for RGBA squares of an even width, two pixels at a time: their
-// eight channels widened to 16 bits, each times its pixel's alpha (255 for
-// the alpha itself), a product that fits, and added up in 32 bits. Two
-// wholly transparent pixels add nothing and are passed over.
+#if defined(__SSE2__)
+// The same for RGBA squares of an even width, two pixels at a time and
+// without a branch: their channels interleaved and widened to 16 bits (red,
+// red, green, green, blue, blue, alpha, alpha), their weights beside them
+// (the two alphas, and 255 for the alphas), and one multiply-add of pairs
+// gives the two pixels' four sums in 32 bits.
 void AddRgbaRowInPairs(const unsigned char* pixel, std::uint32_t* sums, int squares, int factor) {
-  using Bytes8 = unsigned char __attribute__((vector_size(8)));
-  using Channels16 = std::uint16_t __attribute__((vector_size(16)));
-  using Pixel16 = std::uint16_t __attribute__((vector_size(8)));
-  using Pixel32 = std::uint32_t __attribute__((vector_size(16)));
-  const Channels16 alpha_lanes = {0, 0, 0, 255, 0, 0, 0, 255};
-  const Channels16 alphas_of_pixel = {3, 3, 3, 3, 7, 7, 7, 7};
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour_lanes = _mm_set_epi16(0, 0, -1, -1, -1, -1, -1, -1);
+  const __m128i alpha_weights = _mm_set_epi16(255, 255, 0, 0, 0, 0, 0, 0);
+  // Of two pixels interleaved in the low eight bytes, their sums.
+  const auto pair_sums = [&](__m128i interleaved) {
+    const __m128i channels = _mm_unpacklo_epi8(interleaved, zero);
+    const __m128i alphas = _mm_shuffle_epi32(channels, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i weights = _mm_or_si128(_mm_and_si128(alphas, colour_lanes), alpha_weights);
+    return _mm_madd_epi16(channels, weights);
+  };
   const int pairs = factor / 2;
   for (int square = 0; square < squares; ++square, sums += 4) {
-    Pixel32 sum = {};
-    for (int pair = 0; pair < pairs; ++pair, pixel += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, pixel, 8);
-      if (word == 0) continue;
-      Bytes8 bytes;
-      std::memcpy(&bytes, &word, 8);
-      const Channels16 channels = __builtin_convertvector(bytes, Channels16);
-      const Channels16 weights = __builtin_shuffle(channels, alphas_of_pixel) | alpha_lanes;
-      const Channels16 products = channels * weights;
-      const Pixel16 left = __builtin_shufflevector(products, products, 0, 1, 2, 3);
-      const Pixel16 right = __builtin_shufflevector(products, products, 4, 5, 6, 7);
-      sum += __builtin_convertvector(left, Pixel32) + __builtin_convertvector(right, Pixel32);
+    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
+    int pair = 0;
+    // Four pixels at a time where the square's width allows: the first
+    // interleaved with the third, the second with the fourth.
+    for (; pair + 2 <= pairs; pair += 2, pixel += 16) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+      const __m128i interleaved = _mm_unpacklo_epi8(four, _mm_srli_si128(four, 8));
+      sum = _mm_add_epi32(
+          sum, _mm_add_epi32(pair_sums(interleaved), pair_sums(_mm_srli_si128(interleaved, 8))));
     }
-    for (int channel = 0; channel < 4; ++channel) sums[channel] += sum[channel];
+    for (; pair < pairs; ++pair, pixel += 8) {
+      const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel));
+      sum = _mm_add_epi32(sum, pair_sums(_mm_unpacklo_epi8(two, _mm_srli_epi64(two, 32))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sum);
   }
 }
+#endif
 
-// The squares' means as premultiplied pixels, rounded.
+// The squares' means as premultiplied pixels, rounded. A division is a
+// multiplication by the divisor's reciprocal times 2^64, rounded up, which
+// is exact for every 32-bit dividend and costs a fraction of a division;
+// the divisor, factor squared times 255, is no power of two.
 void WriteMeans(const std::uint32_t* sums, int squares, int factor, QRgb* out) {
+  __extension__ using Wide = unsigned __int128;
   const std::uint32_t weight = static_cast<std::uint32_t>(factor * factor) * 255;
-  const auto mean = [weight](std::uint32_t sum) { return (sum + weight / 2) / weight; };
+  const std::uint64_t reciprocal = ~std::uint64_t{0} / weight + 1;
+  const auto mean = [weight, reciprocal](std::uint32_t sum) {
+    return static_cast<std::uint32_t>(static_cast<Wide>(sum + weight / 2) * reciprocal >> 64);
+  };
   for (int square = 0; square < squares; ++square, sums += 4) {
-    out[square] = mean(sums[3]) << 24 | mean(sums[0]) << 16 | mean(sums[1]) << 8 | mean(sums[2]);
+    // A wholly transparent square is zeros.
+    out[square] = sums[3] == 0 ? 0
+                               : mean(sums[3]) << 24 | mean(sums[0]) << 16 | mean(sums[1]) << 8 |
+                                     mean(sums[2]);
   }
 }
 
@@ -241,18 +336,8 @@ Header ReadHeader(const unsigned char* data, std::uint32_t length) {
   return {.width = width, .height = height, .channels = colour == 6 ? 4 : 3};
 }
 
-// Room for at least two rows at a time and for up to 64 KiB of a larger
-// picture, so that the inflater mostly runs in its fast loop, which needs
-// room ahead.
-std::size_t UnpackedBufferSize(const Header& header) {
-  const std::size_t stride =
-      std::size_t{header.width} * static_cast<std::size_t>(header.channels) + 1;
-  return std::max(2 * stride, std::min<std::size_t>(64 << 10, stride * header.height));
-}
-
-// Unpacks the picture's rows from the data of its IDAT chunks, undoes their
-// filters and adds them into the sums, writing each row of means as its
-// squares are complete.
+// Undoes the rows' filters, as they are unpacked, and adds them into the
+// sums, writing each row of means as its squares are complete.
 class ReducingDecoder {
  public:
   ReducingDecoder(const Header& header, int factor, QImage& image)
@@ -261,80 +346,62 @@ class ReducingDecoder {
         image_(image),
         row_bytes_(std::size_t{header.width} * static_cast<std::size_t>(header.channels)),
         squares_(image.width()),
-        unpacked_(UnpackedBufferSize(header)),
         row_(row_bytes_),
         above_(row_bytes_, 0),
-        sums_(4 * static_cast<std::size_t>(squares_), 0) {
-    ready_ = ::inflateInit(&stream_) == Z_OK;
-    // Each chunk's CRC has already guarded the packed bytes, so the stream's
-    // own checksum over all the unpacked ones is not worked out again.
-    if (ready_) ::inflateValidate(&stream_, 0);
-  }
-  ~ReducingDecoder() {
-    if (ready_) ::inflateEnd(&stream_);
-  }
-  ReducingDecoder(const ReducingDecoder&) = delete;
-  ReducingDecoder& operator=(const ReducingDecoder&) = delete;
+        sums_(4 * static_cast<std::size_t>(squares_), 0) {}
 
-  // Takes the data of one IDAT chunk; false once the data is found damaged.
-  bool Add(const unsigned char* data, std::uint32_t length) {
-    if (!ready_) return false;
-    if (ended_) return true;
-    stream_.next_in = const_cast<unsigned char*>(data);
-    stream_.avail_in = length;
-    bool output_full = false;
-    do {
-      stream_.next_out = unpacked_.data() + filled_;
-      stream_.avail_out = static_cast<uInt>(unpacked_.size() - filled_);
-      const int result = ::inflate(&stream_, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) {
-        ended_ = true;
-      } else if (result == Z_BUF_ERROR) {
-        break;  // No progress without more data.
-      } else if (result != Z_OK) {
-        return false;
-      }
-      output_full = stream_.avail_out == 0;
-      filled_ = unpacked_.size() - stream_.avail_out;
-      if (!TakeRows()) return false;
-    } while (!ended_ && (stream_.avail_in > 0 || output_full));
+  // The stride of the unpacked rows: a filter byte, then the pixels.
+  std::size_t Stride() const { return row_bytes_ + 1; }
+
+  // Takes the whole rows unpacked so far; false at a filter that does not
+  // exist.
+  bool TakeRows(Inflater& inflater) {
+    const std::span<const unsigned char> unread = inflater.Unread();
+    std::size_t at = 0;
+    for (; unread.size() - at >= Stride() && rows_ < header_.height; at += Stride()) {
+      if (!TakeRow(unread[at], unread.data() + at + 1)) return false;
+    }
+    inflater.Take(at);
     return true;
   }
 
-  // Whether the stream ended with every row there.
-  bool Complete() const { return ended_ && rows_ == header_.height; }
+  bool Complete() const { return rows_ == header_.height; }
 
  private:
-  // Takes the whole rows unpacked so far, each a filter byte and its pixels.
-  bool TakeRows() {
-    const std::size_t stride = row_bytes_ + 1;
-    std::size_t at = 0;
-    for (; filled_ - at >= stride && rows_ < header_.height; at += stride) {
-      std::memcpy(row_.data(), unpacked_.data() + at + 1, row_bytes_);
-      if (!Unfilter(unpacked_[at], row_.data(), above_.data(), row_bytes_,
-                    static_cast<std::size_t>(header_.channels))) {
-        return false;
-      }
-      AddToSums();
+  bool TakeRow(unsigned char filter, const unsigned char* filtered) {
+    if (filter > 4) return false;
+    // A row of zeros after a row of zeros, as an icon's transparent margins
+    // are, is zeros again whatever its filter, and so is one filtered None
+    // or Sub; one filtered Up without change is the row above.
+    const bool no_change = (filter <= 2 || above_is_zero_) && IsZero(filtered, row_bytes_);
+    if (no_change && (above_is_zero_ || filter <= 1)) {
+      if (!above_is_zero_) std::fill(above_.begin(), above_.end(), 0);
+      above_is_zero_ = true;
+    } else if (!(no_change && filter == 2)) {
+      Unfilter(filter, filtered, row_.data(), above_.data(), row_bytes_,
+               static_cast<std::size_t>(header_.channels));
       std::swap(row_, above_);
-      ++rows_;
+      above_is_zero_ = false;
     }
-    // Anything past the last row is left unread.
-    if (rows_ == header_.height) at = filled_;
-    std::memmove(unpacked_.data(), unpacked_.data() + at, filled_ - at);
-    filled_ -= at;
+    AddToSums();
+    ++rows_;
     return true;
   }
 
+  // Adds the row just undone, which is above_ now.
   void AddToSums() {
     const int out_row = static_cast<int>(rows_) / factor_;
     if (out_row >= image_.height()) return;
-    if (header_.channels == 4 && factor_ % 2 == 0) {
-      AddRgbaRowInPairs(row_.data(), sums_.data(), squares_, factor_);
+    if (above_is_zero_ && header_.channels == 4) {
+      // Wholly transparent: adds nothing. (Zeros without alpha are black.)
+#if defined(__SSE2__)
+    } else if (header_.channels == 4 && factor_ % 2 == 0) {
+      AddRgbaRowInPairs(above_.data(), sums_.data(), squares_, factor_);
+#endif
     } else if (header_.channels == 4) {
-      AddRow<4>(row_.data(), sums_.data(), squares_, factor_);
+      AddRow<4>(above_.data(), sums_.data(), squares_, factor_);
     } else {
-      AddRow<3>(row_.data(), sums_.data(), squares_, factor_);
+      AddRow<3>(above_.data(), sums_.data(), squares_, factor_);
     }
     if (static_cast<int>(rows_) % factor_ == factor_ - 1) {
       WriteMeans(sums_.data(), squares_, factor_,
@@ -348,13 +415,9 @@ class ReducingDecoder {
   QImage& image_;
   const std::size_t row_bytes_;
   const int squares_;
-  z_stream stream_ = {};
-  bool ready_ = false;
-  bool ended_ = false;
-  std::vector<unsigned char> unpacked_;
-  std::size_t filled_ = 0;
   std::vector<unsigned char> row_;
   std::vector<unsigned char> above_;
+  bool above_is_zero_ = true;
   std::uint32_t rows_ = 0;
   std::vector<std::uint32_t> sums_;
 };
@@ -371,15 +434,26 @@ QImage ReadReducedPng(const QString& path, int least_side) {
   if (!chunks.Next(type, data, length) || std::strcmp(type, "IHDR") != 0) return {};
   const Header header = ReadHeader(data, length);
   if (header.channels == 0) return {};
+  // The packed data of all the IDAT chunks, one stream.
+  std::vector<unsigned char> packed;
+  bool ended = false;
+  while (!ended && chunks.Next(type, data, length)) {
+    if (std::strcmp(type, "IDAT") == 0) packed.insert(packed.end(), data, data + length);
+    ended = std::strcmp(type, "IEND") == 0;
+  }
+  if (!ended) return {};
+
   const int shorter = static_cast<int>(std::min(header.width, header.height));
   const int factor = std::clamp(shorter / std::max(least_side, 1), 1, kLargestFactor);
   QImage image(static_cast<int>(header.width) / factor, static_cast<int>(header.height) / factor,
                QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   ReducingDecoder decoder(header, factor, image);
-  while (!decoder.Complete() && chunks.Next(type, data, length)) {
-    if (std::strcmp(type, "IDAT") == 0 && !decoder.Add(data, length)) return {};
-    if (std::strcmp(type, "IEND") == 0) break;
+  Inflater inflater(std::move(packed), decoder.Stride() * header.height, decoder.Stride());
+  for (;;) {
+    const Inflater::Status status = inflater.Unpack();
+    if (status == Inflater::Status::kDamaged || !decoder.TakeRows(inflater)) return {};
+    if (status == Inflater::Status::kEnd) break;
   }
   return decoder.Complete() ? image : QImage();
 }

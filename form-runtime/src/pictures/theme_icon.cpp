@@ -175,11 +175,14 @@ QImage ReadPng(const QString& path) {
   return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Half the width and height, each pixel the mean of four: cheap, and on one
-// thread, where the toolkit's smooth scaling of a large picture starts a
-// pool of threads.
+// Half the width and height, each pixel the mean of four, rounded: cheap,
+// and on one thread, where the toolkit's smooth scaling of a large picture
+// starts a pool of threads. Two of a pixel's channels at a time, each in 16
+// bits of a 32-bit word, where the sum of four fits.
 QImage Halved(const QImage& image) {
   QImage half(image.width() / 2, image.height() / 2, QImage::Format_ARGB32_Premultiplied);
+  constexpr quint32 kAlternate = 0x00FF00FF;
+  constexpr quint32 kHalves = 0x00020002;
   for (int row = 0; row < half.height(); ++row) {
     const auto* upper = reinterpret_cast<const quint32*>(image.constScanLine(2 * row));
     const auto* lower = reinterpret_cast<const quint32*>(image.constScanLine(2 * row + 1));
@@ -187,13 +190,13 @@ QImage Halved(const QImage& image) {
     for (int column = 0; column < half.width(); ++column) {
       const quint32 pixels[] = {upper[2 * column], upper[2 * column + 1], lower[2 * column],
                                 lower[2 * column + 1]};
-      quint32 mean = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        quint32 sum = 0;
-        for (quint32 pixel : pixels) sum += (pixel >> shift) & 0xFF;
-        mean |= ((sum + 2) / 4) << shift;
+      quint32 red_blue = kHalves;
+      quint32 alpha_green = kHalves;
+      for (const quint32 pixel : pixels) {
+        red_blue += pixel & kAlternate;
+        alpha_green += (pixel >> 8) & kAlternate;
       }
-      out[column] = mean;
+      out[column] = (red_blue >> 2 & kAlternate) | (alpha_green >> 2 & kAlternate) << 8;
     }
   }
   return half;
@@ -277,14 +280,29 @@ std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& them
   const std::map<int, QString> files = ThemeIconFiles(name, themes);
   if (files.empty()) return {};
   std::map<int, QImage> read;
-  std::vector<QImage> images;
-  for (const auto& [wanted, size] : NearestSizes(files)) {
+  std::map<int, QImage> made;
+  const std::map<int, int> nearest = NearestSizes(files);
+  // The largest sizes first, so that a size half of one already made is
+  // that one halved, the mean of each four pixels, as the toolkit's smooth
+  // scaling by one half gives it, for a fraction of the cost.
+  for (auto wanted = nearest.rbegin(); wanted != nearest.rend(); ++wanted) {
+    const auto [side, size] = *wanted;
     // A large picture is made smaller once, as it is read, and every wanted
     // size made from that; nothing is kept between starts.
     if (read.count(size) == 0) read.emplace(size, ReadPicture(files.at(size)));
     const QImage& picture = read.at(size);
     if (picture.isNull()) continue;
-    const QImage image = size > wanted ? Reduced(picture, wanted) : picture;
+    if (size <= side) {
+      made.emplace(picture.width(), picture);
+      continue;
+    }
+    const auto twice = made.find(2 * side);
+    made.emplace(side, twice != made.end() && twice->second.height() == 2 * side
+                           ? Halved(twice->second)
+                           : Reduced(picture, side));
+  }
+  std::vector<QImage> images;
+  for (const auto& [side, image] : made) {
     const bool known = std::any_of(images.begin(), images.end(), [&](const QImage& other) {
       return other.size() == image.size();
     });
