@@ -54,6 +54,7 @@ soak: all
 bench: configure
 	cmake --build --preset $(PRESET) --target benchmarks
 	benchmarks/desktop-benchmarks $(BUILD_DIR)/bin $(BENCH_ARGS)  # BENCH_ARGS=--long: tick 72 too
+	benchmarks/start-up-instructions $(BUILD_DIR)/bin
 	$(BUILD_DIR)/bin/window_icon_benchmark
 	$(BUILD_DIR)/bin/search_benchmark
 	$(BUILD_DIR)/bin/large_text_benchmark
