@@ -64,10 +64,21 @@ constexpr std::array<Code, 32> kDistanceMeanings = [] {
   return meanings;
 }();
 
+// The lowest `length` bits of a code in the opposite order, a byte at a
+// time.
 std::uint32_t Reversed(std::uint32_t code, int length) {
-  std::uint32_t reversed = 0;
-  for (int i = 0; i < length; ++i, code >>= 1) reversed = reversed << 1 | (code & 1);
-  return reversed;
+  static constexpr auto kReversedBytes = [] {
+    std::array<std::uint8_t, 256> reversed{};
+    for (int byte = 0; byte < 256; ++byte) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (byte & (1 << bit)) reversed[byte] |= static_cast<std::uint8_t>(0x80 >> bit);
+      }
+    }
+    return reversed;
+  }();
+  const std::uint32_t sixteen =
+      std::uint32_t{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[(code >> 8) & 0xFF];
+  return sixteen >> (16 - length);
 }
 
 // The decoding table of the canonical Huffman code with these code lengths
@@ -218,8 +229,11 @@ inline bool Inflater::BitReader::PastEnd() const { return next > end && (next - 
 
 Inflater::Inflater(std::vector<unsigned char> packed, std::size_t limit, std::size_t least_part)
     : padded_(std::move(packed)),
-      buffer_(kWindow + std::max(least_part, kWindow) + kRoom),
+      // One byte more than the limit lets the end of the last block be read
+      // once the buffer holds all the bytes there may be.
+      buffer_size_(std::min(kWindow + std::max(least_part, kWindow), limit) + 1 + kRoom),
       left_to_limit_(limit) {
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(buffer_size_);
   const std::size_t length = padded_.size();
   padded_.resize(length + kPadding, 0);
   in_.next = padded_.data();
@@ -240,7 +254,7 @@ Inflater::Status Inflater::Unpack() {
 void Inflater::MakeRoom() {
   const std::size_t from = std::min(taken_, written_ > kWindow ? written_ - kWindow : 0);
   if (from == 0) return;
-  std::memmove(buffer_.data(), buffer_.data() + from, written_ - from);
+  std::memmove(buffer_.get(), buffer_.get() + from, written_ - from);
   taken_ -= from;
   written_ -= from;
 }
@@ -251,7 +265,7 @@ Inflater::Status Inflater::UnpackBlocks() {
     started_ = true;
   }
   for (;;) {
-    if (written_ >= buffer_.size() - kRoom) return Status::kMore;
+    if (written_ >= buffer_size_ - kRoom) return Status::kMore;
     if (!in_block_) {
       if (last_block_) return ReadTrailer() ? Status::kEnd : Status::kDamaged;
       if (StartBlock() == Status::kDamaged) return Status::kDamaged;
@@ -368,11 +382,11 @@ bool Inflater::ReadCodeLengths() {
 }
 
 Inflater::Status Inflater::UnpackStored() {
-  const std::size_t count = std::min(stored_left_, buffer_.size() - kRoom - written_);
+  const std::size_t count = std::min(stored_left_, buffer_size_ - kRoom - written_);
   if (count > static_cast<std::size_t>(in_.end - in_.next) || count > left_to_limit_) {
     return Status::kDamaged;
   }
-  std::memcpy(buffer_.data() + written_, in_.next, count);
+  std::memcpy(buffer_.get() + written_, in_.next, count);
   in_.next += count;
   written_ += count;
   left_to_limit_ -= count;
@@ -386,9 +400,9 @@ Inflater::Status Inflater::UnpackStored() {
 // compiler can keep it in registers while bytes are written.
 Inflater::Status Inflater::UnpackHuffman() {
   BitReader in = in_;
-  unsigned char* const begin = buffer_.data();
+  unsigned char* const begin = buffer_.get();
   unsigned char* out = begin + written_;
-  unsigned char* const full = begin + buffer_.size() - kRoom;
+  unsigned char* const full = begin + buffer_size_ - kRoom;
   const Code* const literals = literals_.data();
   const Code* const distances = distances_.data();
   std::size_t left = left_to_limit_;

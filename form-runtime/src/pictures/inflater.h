@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,8 +24,8 @@ class Inflater {
   /// The stream's bytes, followed by anything else, which is left unread.
   /// It may unpack to at most `limit` bytes; the buffer holds at least
   /// `least_part` new bytes each time it is full, besides the 32 KiB that
-  /// later repeats may refer to. The stream's checksum over the unpacked
-  /// bytes is not worked out: the caller has checked the packed ones.
+  /// later repeats may refer to, and no more than the limit needs. The stream's checksum over the
+  /// unpacked bytes is not worked out: the caller has checked the packed ones.
   Inflater(std::vector<unsigned char> packed, std::size_t limit, std::size_t least_part);
 
   /// Unpacks the stream further, until the buffer is full or the stream
@@ -33,7 +34,7 @@ class Inflater {
 
   /// The bytes unpacked and not yet taken.
   std::span<const unsigned char> Unread() const {
-    return {buffer_.data() + taken_, written_ - taken_};
+    return {buffer_.get() + taken_, written_ - taken_};
   }
   /// Marks the first `count` unread bytes as taken; the next Unpack may
   /// overwrite them.
@@ -80,7 +81,9 @@ class Inflater {
   std::vector<unsigned char> padded_;
   BitReader in_;
 
-  std::vector<unsigned char> buffer_;
+  // Its bytes are not set ahead: only those unpacked are read.
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t buffer_size_ = 0;
   std::size_t taken_ = 0;
   std::size_t written_ = 0;
   std::size_t left_to_limit_ = 0;

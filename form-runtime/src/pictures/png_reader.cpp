@@ -392,6 +392,11 @@ class ReducingDecoder {
   void AddToSums() {
     const int out_row = static_cast<int>(rows_) / factor_;
     if (out_row >= image_.height()) return;
+    if (factor_ == 1) {
+      // A picture of its own size: each pixel premultiplied as it is.
+      WritePremultiplied(reinterpret_cast<QRgb*>(image_.scanLine(out_row)));
+      return;
+    }
     if (above_is_zero_ && header_.channels == 4) {
       // Wholly transparent: adds nothing. (Zeros without alpha are black.)
 #if defined(__SSE2__)
@@ -407,6 +412,19 @@ class ReducingDecoder {
       WriteMeans(sums_.data(), squares_, factor_,
                  reinterpret_cast<QRgb*>(image_.scanLine(out_row)));
       std::fill(sums_.begin(), sums_.end(), 0);
+    }
+  }
+
+  void WritePremultiplied(QRgb* out) const {
+    const unsigned char* pixel = above_.data();
+    if (header_.channels == 3) {
+      for (int x = 0; x < squares_; ++x, pixel += 3) out[x] = qRgb(pixel[0], pixel[1], pixel[2]);
+    } else if (above_is_zero_) {
+      std::fill_n(out, squares_, 0);
+    } else {
+      for (int x = 0; x < squares_; ++x, pixel += 4) {
+        out[x] = qPremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+      }
     }
   }
 
