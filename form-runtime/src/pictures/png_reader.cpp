@@ -443,7 +443,7 @@ class ReducingDecoder {
 }  // namespace
 
 QImage ReadReducedPng(const QString& path, int least_side) {
-  const std::vector<unsigned char> file = FileBytes(path);
+  std::vector<unsigned char> file = FileBytes(path);
   Chunks chunks(file);
   if (!chunks.StartsWithSignature()) return {};
   char type[5];
@@ -452,14 +452,19 @@ QImage ReadReducedPng(const QString& path, int least_side) {
   if (!chunks.Next(type, data, length) || std::strcmp(type, "IHDR") != 0) return {};
   const Header header = ReadHeader(data, length);
   if (header.channels == 0) return {};
-  // The packed data of all the IDAT chunks, one stream.
-  std::vector<unsigned char> packed;
+  // The packed data of all the IDAT chunks, one stream, moved to the front
+  // of the file's bytes, behind the chunks already read.
+  std::size_t packed = 0;
   bool ended = false;
   while (!ended && chunks.Next(type, data, length)) {
-    if (std::strcmp(type, "IDAT") == 0) packed.insert(packed.end(), data, data + length);
+    if (std::strcmp(type, "IDAT") == 0) {
+      std::memmove(file.data() + packed, data, length);
+      packed += length;
+    }
     ended = std::strcmp(type, "IEND") == 0;
   }
   if (!ended) return {};
+  file.resize(packed);
 
   const int shorter = static_cast<int>(std::min(header.width, header.height));
   const int factor = std::clamp(shorter / std::max(least_side, 1), 1, kLargestFactor);
@@ -467,7 +472,7 @@ QImage ReadReducedPng(const QString& path, int least_side) {
                QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   ReducingDecoder decoder(header, factor, image);
-  Inflater inflater(std::move(packed), decoder.Stride() * header.height, decoder.Stride());
+  Inflater inflater(std::move(file), decoder.Stride() * header.height, decoder.Stride());
   for (;;) {
     const Inflater::Status status = inflater.Unpack();
     if (status == Inflater::Status::kDamaged || !decoder.TakeRows(inflater)) return {};
