@@ -1,19 +1,38 @@
 #pragma once
-// The window icon of the plain Qt baselines: one filled square at each of
-// the sizes a program's own icon holds, as cheap as an icon of those sizes
-// can be made.
+// The window icon of the plain Qt baselines, at the sizes a program's own
+// icon holds. By default one filled square a size, as cheap as an icon of
+// those sizes can be made. Started with `--theme-icon NAME`, a baseline
+// makes each size from the theme's icon of that name as plain Qt does: the
+// same picture as the program's own, made the toolkit's way.
 
+#include <QApplication>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QStringList>
 #include <initializer_list>
 
 namespace bench {
 
 inline QIcon PlainIcon(std::initializer_list<int> sizes) {
+  const QStringList arguments = QApplication::arguments();
+  const qsizetype named = arguments.indexOf(QStringLiteral("--theme-icon"));
+  QIcon theme_icon;
+  if (named >= 0 && named + 1 < arguments.size()) {
+    // Without a desktop's icon theme the stock icons come from Adwaita, as
+    // the programs take them.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    theme_icon = QIcon::fromTheme(arguments[named + 1]);
+  }
   QIcon icon;
   for (int size : sizes) {
+    if (!theme_icon.isNull()) {
+      // A theme icon that comes only at a larger size is set as that size
+      // alone, which the window system may refuse; each size is made here.
+      icon.addPixmap(theme_icon.pixmap(size));
+      continue;
+    }
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(QColor(0x3c, 0x6e, 0xb4));
     icon.addPixmap(QPixmap::fromImage(image));
