@@ -37,8 +37,7 @@ expect_spoken "Ende" "Ende push button."
 # The amount field opens the readout as it takes the focus.
 xdotool key Tab
 expect_box_spoken "alert Länge auslesen." "$READOUT_OF_8" "OK push button."
-xdotool key Return
-expect_spoken "the amount field after the readout" \
+close_box_with Return "the amount field after the readout" \
   "Text formatieren frame." "Liest nur Zahlen text." "12345 DM."
 
 xdotool key shift+Tab
@@ -53,7 +52,8 @@ expect_spoken "the input box" "Morlingo dialog." "Geben Sie den Suchtext ein: te
 # take in time reaches the program without it.
 xdotool type Bier
 expect_spoken "the typed letters" "B " "i " "e " "r "
-xdotool key Return
+# Return is held, as close_box_with holds it, until Orca has said both.
+xdotool keydown Return
 # The hit is selected as soon as the input box has closed, while the window
 # may not be active again yet: Orca tells either first.
 after_box=$speech_mark
@@ -63,6 +63,7 @@ speech_mark=$after_box
 expect_spoken "the window and Suchen after the input box" "Text formatieren frame." \
   "Suchen push button."
 ((speech_mark > after_hit)) || speech_mark=$after_hit
+xdotool keyup Return
 
 xdotool key Tab
 expect_spoken "Ende at last" "Ende push button."
