@@ -8,7 +8,6 @@
 
 #include <QIcon>
 #include <QImageReader>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>   // std::sscanf
 #include <cstdlib>  // std::abs
@@ -301,13 +300,10 @@ std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& them
                            ? Halved(twice->second)
                            : Reduced(picture, side));
   }
+  // Each image is kept under its width, and a made one is square, so no
+  // two have the same size.
   std::vector<QImage> images;
-  for (const auto& [side, image] : made) {
-    const bool known = std::any_of(images.begin(), images.end(), [&](const QImage& other) {
-      return other.size() == image.size();
-    });
-    if (!known) images.push_back(image);
-  }
+  for (const auto& [side, image] : made) images.push_back(image);
   return images;
 }
 
