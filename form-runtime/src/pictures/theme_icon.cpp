@@ -6,11 +6,14 @@
 #include <sys/stat.h>  // stat
 #include <unistd.h>    // read, close
 
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <climits>  // PATH_MAX
 #include <cstdint>
 #include <cstdio>   // std::sscanf
-#include <cstdlib>  // std::abs
+#include <cstdlib>  // std::abs, realpath
 #include <cstring>
 #include <string>
 #include <utility>  // std::move
@@ -317,6 +320,21 @@ IconThemes ToolkitIconThemes() {
   AddWithInherited(QIcon::fallbackThemeName(), themes.search_paths, themes.names);
   AddWithInherited(QStringLiteral("hicolor"), themes.search_paths, themes.names);
   return themes;
+}
+
+QString IconDirectoryBeside(const QString& program_directory, const QStringList& search_paths) {
+  // One stat where there is no such directory, as for most installed
+  // programs; only one that exists is made canonical.
+  const QByteArray beside = QFile::encodeName(program_directory) + "/../share/icons";
+  struct stat status;
+  if (::stat(beside.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+  char canonical[PATH_MAX];
+  if (::realpath(beside.constData(), canonical) == nullptr) return {};
+  const QString directory = QFile::decodeName(canonical);
+  for (const QString& path : search_paths) {
+    if (QDir::cleanPath(path) == directory) return {};
+  }
+  return directory;
 }
 
 }  // namespace forms::internal
