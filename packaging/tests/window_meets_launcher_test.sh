@@ -37,14 +37,10 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
 [[ "$class" == "$(entry_value StartupWMClass)" ]] ||
   fail "the window's class is '$class', the entry expects '$(entry_value StartupWMClass)'"
 
-# The window's icon as numbers: width, height and the ARGB pixels of each
-# image in turn, one number a line.
-xprop -len 100000000 -id "$window" -notype -f _NET_WM_ICON 32c ' $0+' _NET_WM_ICON |
-  sed -n 's/^_NET_WM_ICON *//p' | tr ',' '\n' | tr -d ' ' | grep . >"$work/icon" || true
+window_icon "$window" >"$work/icon"
 [[ -s "$work/icon" ]] || fail "the window has no _NET_WM_ICON"
-# The size of each image: WIDTH HEIGHT OFFSET, the offset counting from 0.
-sizes=$(awk '{ v[NR - 1] = $1 } END {
-  for (p = 0; p < NR; p += 2 + v[p] * v[p + 1]) print v[p], v[p + 1], p + 2 }' "$work/icon")
+# The size of each image: WIDTH HEIGHT OFFSET.
+sizes=$(icon_images <"$work/icon")
 
 # pixels_of_png FILE: its pixels as ARGB numbers, one a line, fully
 # transparent ones as 0, as a window icon holds them.
