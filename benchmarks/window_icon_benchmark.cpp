@@ -109,15 +109,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   // The offscreen platform names no icon directories: these are the ones a
-  // desktop's names, and Adwaita the theme the programs fall back to.
-  QStringList search_paths =
-      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                QStandardPaths::LocateDirectory);
-  // The build's share/icons beside bin/, as the programs find it.
-  const QString beside =
-      forms::internal::IconDirectoryBeside(QCoreApplication::applicationDirPath(), search_paths);
-  if (!beside.isEmpty()) search_paths.prepend(beside);
-  QIcon::setThemeSearchPaths(search_paths);
+  // desktop's names, and Adwaita the theme the programs fall back to. The
+  // runtime's lookup puts the build's share/icons, beside bin/, first.
+  QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                       QStringLiteral("icons"),
+                                                       QStandardPaths::LocateDirectory));
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   const IconThemes themes = forms::internal::ToolkitIconThemes();
 

@@ -77,12 +77,6 @@ void MeetLauncher(const DesktopEntry& entry) {
   if (fallback.isEmpty() || fallback == QStringLiteral("hicolor")) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   }
-  // A program's own icon files lie beside it, in ../share/icons, searched
-  // first; the toolkit's lookup, the fallback, searches there too.
-  const QStringList search_paths = QIcon::themeSearchPaths();
-  const QString beside =
-      internal::IconDirectoryBeside(QCoreApplication::applicationDirPath(), search_paths);
-  if (!beside.isEmpty()) QIcon::setThemeSearchPaths(QStringList{beside} + search_paths);
   QApplication::setWindowIcon(WindowIconFromTheme(QString::fromStdString(entry.theme_icon)));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>  // stat
 #include <unistd.h>    // read, close
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -316,6 +317,12 @@ IconThemes ToolkitIconThemes() {
     // Resource paths hold no installed theme.
     if (!path.startsWith(u':')) themes.search_paths.append(path);
   }
+  // The toolkit's own lookups are not told of it: for every icon of a box
+  // or a style, they would look through each directory that hicolor's index
+  // names there, as it has no index of its own.
+  const QString beside =
+      IconDirectoryBeside(QCoreApplication::applicationDirPath(), themes.search_paths);
+  if (!beside.isEmpty()) themes.search_paths.prepend(beside);
   AddWithInherited(QIcon::themeName(), themes.search_paths, themes.names);
   AddWithInherited(QIcon::fallbackThemeName(), themes.search_paths, themes.names);
   AddWithInherited(QStringLiteral("hicolor"), themes.search_paths, themes.names);

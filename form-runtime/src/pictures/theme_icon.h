@@ -34,8 +34,9 @@ std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& the
 /// it. Empty when no theme has the icon as a PNG.
 std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes);
 
-/// The toolkit's search paths and themes: its theme and the themes that
-/// inherits, then its fallback theme and those, then hicolor.
+/// The toolkit's search paths, after the icon directory beside the program
+/// where there is one (IconDirectoryBeside), and its themes: its theme and
+/// the themes that inherits, then its fallback theme and those, then hicolor.
 IconThemes ToolkitIconThemes();
 
 /// The icon directory beside a program in `program_directory`, its
