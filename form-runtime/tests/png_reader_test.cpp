@@ -34,13 +34,14 @@ RawPicture RandomPicture(int width, int height, int channels, quint32 seed) {
   for (int y = 0; y < height; ++y) {
     Bytes row(static_cast<std::size_t>(width * channels));
     for (unsigned char& byte : row) byte = static_cast<unsigned char>(random.bounded(256));
-    // Wholly transparent pixels, alone and in runs, and opaque ones, as
-    // icons have.
+    // Wholly transparent pixels, alone and in runs, zeros or with colours
+    // of their own, and opaque ones, alone and in runs, as icons have.
     if (channels == 4) {
       for (int x = 0; x < width; ++x) {
         if ((x + y) % 5 == 0 || (y % 4 == 1 && x < width / 2 - 1))
           std::fill_n(row.begin() + 4 * x, 4, 0);
-        if ((x + 2 * y) % 7 == 0) row[4 * x + 3] = 255;
+        if ((x + 2 * y) % 7 == 0 || (y % 4 == 3 && x < width / 2)) row[4 * x + 3] = 255;
+        if (y % 4 == 2 && x >= width / 3) row[4 * x + 3] = 0;
       }
     }
     picture.rows.push_back(row);

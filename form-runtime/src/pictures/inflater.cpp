@@ -401,11 +401,16 @@ Inflater::Status Inflater::UnpackStored() {
 Inflater::Status Inflater::UnpackHuffman() {
   BitReader in = in_;
   unsigned char* const begin = buffer_.get();
-  unsigned char* out = begin + written_;
+  unsigned char* const start = begin + written_;
+  unsigned char* out = start;
   unsigned char* const full = begin + buffer_size_ - kRoom;
+  // Literals may be written up to here: where the buffer is full, or before
+  // that where the stream would unpack to more than its limit. The loop
+  // stops at `full`, so a literal at `stop` lies past the limit.
+  unsigned char* const stop =
+      start + std::min(static_cast<std::size_t>(full - start), left_to_limit_);
   const Code* const literals = literals_.data();
   const Code* const distances = distances_.data();
-  std::size_t left = left_to_limit_;
   Status status = Status::kMore;
   // Each symbol is checked to lie wholly within the stream before it is
   // written, so that a stream cut short gives only bytes of its own.
@@ -420,12 +425,24 @@ Inflater::Status Inflater::UnpackHuffman() {
     }
     in.Drop(code.length);
     if (code.kind == kLiteral) {
-      if (in.PastEnd() || left == 0) {
+      if (in.PastEnd() || out >= stop) {
         status = Status::kDamaged;
         break;
       }
-      --left;
       *out++ = static_cast<unsigned char>(code.value);
+      // Most of a picture's symbols are literals. While the bits held are
+      // the stream's own, so that none lies past its end, and enough for a
+      // whole code of the first table, the next literals come from them
+      // without a new load; a code that goes on in a subtable, and any
+      // other symbol, is left to the next turn.
+      if (in.next <= in.end) {
+        while (in.count >= kLiteralBits && out < stop) {
+          const Code next = literals[in.Peek(kLiteralBits)];
+          if (next.kind != kLiteral) break;
+          in.Drop(next.length);
+          *out++ = static_cast<unsigned char>(next.value);
+        }
+      }
       continue;
     }
     if (code.kind == kEndOfBlock) {
@@ -445,6 +462,7 @@ Inflater::Status Inflater::UnpackHuffman() {
     }
     in.Drop(distance_code.length);
     const std::size_t distance = distance_code.value + in.Take(distance_code.extra);
+    const std::size_t left = left_to_limit_ - static_cast<std::size_t>(out - start);
     if (in.PastEnd() || distance_code.kind != kRepeat ||
         distance > static_cast<std::size_t>(out - begin) || length > left) {
       status = Status::kDamaged;
@@ -452,11 +470,10 @@ Inflater::Status Inflater::UnpackHuffman() {
     }
     CopyRepeat(out, distance, length);
     out += length;
-    left -= length;
   }
   in_ = in;
   written_ = static_cast<std::size_t>(out - begin);
-  left_to_limit_ = left;
+  left_to_limit_ -= static_cast<std::size_t>(out - start);
   return status;
 }
 

@@ -41,12 +41,14 @@ class Inflater {
   void Take(std::size_t count) { taken_ += count; }
 
   // One entry of a table that decodes a Huffman code by the stream's next
-  // bits: what the code stands for, and how many bits it takes.
+  // bits: what the code stands for, and how many bits it takes. Made with
+  // braces, as every entry is, it is zeros where not set, and a table of
+  // them is cleared as plain memory.
   struct alignas(8) Code {
-    std::uint16_t value = 0;  // A literal byte, a base length or distance, or a subtable's start.
-    std::uint8_t length = 0;  // The bits of the code (the first table's bits for a subtable).
-    std::uint8_t extra = 0;   // Bits that follow the code (a subtable's bits for a subtable).
-    std::uint8_t kind = 0;    // One of the kinds in inflater.cpp.
+    std::uint16_t value;  // A literal byte, a base length or distance, or a subtable's start.
+    std::uint8_t length;  // The bits of the code (the first table's bits for a subtable).
+    std::uint8_t extra;   // Bits that follow the code (a subtable's bits for a subtable).
+    std::uint8_t kind;    // One of the kinds in inflater.cpp.
   };
 
  private:

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -422,10 +423,48 @@ class ReducingDecoder {
     } else if (above_is_zero_) {
       std::fill_n(out, squares_, 0);
     } else {
-      for (int x = 0; x < squares_; ++x, pixel += 4) {
-        out[x] = qPremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+      WriteRgbaPremultiplied(pixel, out, squares_);
+    }
+  }
+
+  // Most of an icon's pixels are wholly opaque or wholly transparent, which
+  // premultiplying leaves as they are or makes zeros: four pixels at a time
+  // where all four are. A pixel's bytes, red, green, blue and alpha, read
+  // as one little-endian word are the toolkit's pixel with red and blue
+  // swapped.
+  static void WriteRgbaPremultiplied(const unsigned char* pixel, QRgb* out, int count) {
+    const auto swapped = [](auto bytes) {
+      return (bytes & 0xFF00FF00) | (bytes >> 16 & 0xFF) | (bytes & 0xFF) << 16;
+    };
+    const auto one = [&](int x) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, pixel + 4 * x, 4);
+      if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+      const QRgb straight = swapped(bytes);
+      const std::uint32_t alpha = bytes >> 24;
+      out[x] = alpha == 255 ? straight : alpha == 0 ? 0 : qPremultiply(straight);
+    };
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      using Words4 = std::uint32_t __attribute__((vector_size(16)));
+      for (; x + 4 <= count; x += 4) {
+        Words4 bytes;
+        std::memcpy(&bytes, pixel + 4 * x, 16);
+        const Words4 alpha = bytes >> 24;
+        const auto opaque = reinterpret_cast<Words4>(alpha == 255);
+        const auto clear = reinterpret_cast<Words4>(alpha == 0);
+        std::uint64_t plain[2];
+        const Words4 either = opaque | clear;
+        std::memcpy(plain, &either, 16);
+        if ((plain[0] & plain[1]) == ~std::uint64_t{0}) {
+          const Words4 premultiplied = swapped(bytes) & opaque;
+          std::memcpy(out + x, &premultiplied, 16);
+        } else {
+          for (int i = x; i < x + 4; ++i) one(i);
+        }
       }
     }
+    for (; x < count; ++x) one(x);
   }
 
   const Header header_;
