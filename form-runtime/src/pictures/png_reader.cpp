@@ -3,7 +3,6 @@
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close
-#include <zlib.h>      // crc32
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +10,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +33,25 @@ constexpr int kLargestFactor = 256;
 std::uint32_t BigEndian32(const unsigned char* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
          std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The CRC-32 of PNG chunks, a byte at a time from a table made when the
+// program is compiled. zlib's would read its tables from pages of that
+// library that nothing else at start reads: 24 KiB more memory.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t crc = byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    table[byte] = crc;
+  }
+  return table;
+}();
+
+std::uint32_t Crc32(const unsigned char* bytes, std::size_t length) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < length; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFF;
 }
 
 // The whole file, which for a theme picture is a few tens of KiB; empty
@@ -75,7 +94,7 @@ class Chunks {
     if (length > file_.size() - at_ - 12) return false;
     const unsigned char* typed = file_.data() + at_ + 4;
     const std::uint32_t crc = BigEndian32(typed + 4 + length);
-    if (::crc32(0, typed, length + 4) != crc) return false;
+    if (Crc32(typed, length + 4) != crc) return false;
     std::memcpy(type, typed, 4);
     type[4] = '\0';
     data = typed + 4;

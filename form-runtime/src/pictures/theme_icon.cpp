@@ -11,12 +11,13 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
-#include <climits>  // PATH_MAX
+#include <charconv>  // std::from_chars
+#include <climits>   // PATH_MAX
 #include <cstdint>
-#include <cstdio>   // std::sscanf
 #include <cstdlib>  // std::abs, realpath
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>  // std::move
 
 #include "pictures/png_reader.h"
@@ -26,6 +27,17 @@ namespace {
 
 // The file system is read with the system's calls: the toolkit's directory
 // listing sorts and stats every entry, which costs more than the icon.
+
+// Names are read and made here rather than with sscanf or the toolkit's
+// toStdString: their code lies on pages of the C and C++ libraries that
+// nothing else at start runs, and the system maps each such page with its
+// neighbours, 64 KiB more memory for each library.
+
+// A text's UTF-8 bytes, the file names' encoding.
+std::string Utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 // The names in a directory, less "." and "..".
 std::vector<std::string> Entries(const std::string& directory) {
@@ -47,11 +59,14 @@ bool IsFile(const std::string& path) {
 }
 
 // The size of a theme directory named "48x48", or 0 for any other name.
-int SizeOfDirectory(const std::string& directory) {
+int SizeOfDirectory(std::string_view directory) {
+  const char* const end = directory.data() + directory.size();
   int width = 0;
+  const auto [times, width_error] = std::from_chars(directory.data(), end, width);
+  if (width_error != std::errc() || times == end || *times != 'x') return 0;
   int height = 0;
-  char rest = 0;
-  if (std::sscanf(directory.c_str(), "%dx%d%c", &width, &height, &rest) != 2) return 0;
+  const auto [rest, height_error] = std::from_chars(times + 1, end, height);
+  if (height_error != std::errc() || rest != end) return 0;
   return width == height && width > 0 ? width : 0;
 }
 
@@ -59,7 +74,7 @@ int SizeOfDirectory(const std::string& directory) {
 // first lines, in the section [Icon Theme].
 QStringList InheritedThemes(const QString& theme, const QStringList& search_paths) {
   for (const QString& path : search_paths) {
-    const std::string index = (path + u'/' + theme).toStdString() + "/index.theme";
+    const std::string index = Utf8(path + u'/' + theme) + "/index.theme";
     const int file = ::open(index.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) continue;
     std::string head(4096, '\0');
@@ -247,7 +262,7 @@ std::map<int, int> NearestSizes(const std::map<int, QString>& files) {
 }  // namespace
 
 std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& themes) {
-  const std::string icon = name.toStdString();
+  const std::string icon = Utf8(name);
   const std::string file_name = '/' + icon + ".png";
   for (const QString& theme : themes.names) {
     std::map<int, QString> files;
@@ -257,10 +272,10 @@ std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& the
       }
     };
     for (const QString& path : themes.search_paths) {
-      const std::string theme_directory = (path + u'/' + theme).toStdString() + '/';
+      const std::string theme_directory = Utf8(path + u'/' + theme) + '/';
       if (const IconCache cache(theme_directory); cache.Usable()) {
         for (const std::string& directory : cache.PngDirectories(icon)) {
-          add(SizeOfDirectory(directory.substr(0, directory.find('/'))),
+          add(SizeOfDirectory(std::string_view(directory).substr(0, directory.find('/'))),
               theme_directory + directory + file_name);
         }
         continue;
@@ -317,9 +332,10 @@ IconThemes ToolkitIconThemes() {
     // Resource paths hold no installed theme.
     if (!path.startsWith(u':')) themes.search_paths.append(path);
   }
-  // The toolkit's own lookups are not told of it: for every icon of a box
-  // or a style, they would look through each directory that hicolor's index
-  // names there, as it has no index of its own.
+  // The icon directory beside the program comes first, for this lookup
+  // alone: the toolkit's own, for every icon of a box or a style, would
+  // look there through each directory that hicolor's index names wherever
+  // that directory holds no index of its own.
   const QString beside =
       IconDirectoryBeside(QCoreApplication::applicationDirPath(), themes.search_paths);
   if (!beside.isEmpty()) themes.search_paths.prepend(beside);
