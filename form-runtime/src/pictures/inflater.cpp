@@ -122,23 +122,36 @@ bool BuildTable(std::span<const std::uint8_t> lengths, std::span<const Code> mea
   for (int i = 0; i < coded; ++i) codes[i] = next_code[lengths[sorted[i]]]++;
 
   // The stream holds a code's first bit lowest, so a table is indexed by
-  // the code's bits reversed; a code shorter than the index fills every
-  // entry whose low bits it is.
+  // the code's bits reversed. The first table grows from two entries a
+  // length at a time: doubled, each entry of a shorter code stands for every
+  // index whose low bits it is, and each code of the length takes its one
+  // entry. An entry that no code takes means no code.
+  table.assign(std::size_t{1} << root_bits, Code{});
+  Code* const root = table.data();
+  int i = 0;
+  for (int length = 1; length <= root_bits; ++length) {
+    const std::size_t half = std::size_t{1} << (length - 1);
+    if (length > 1) std::memcpy(root + half, root, half * sizeof(Code));
+    for (; i < coded && lengths[sorted[i]] == length; ++i) {
+      Code entry = meanings[sorted[i]];
+      entry.length = static_cast<std::uint8_t>(length);
+      root[Reversed(codes[i], length)] = entry;
+    }
+  }
+  // A code longer than the first table's index goes on in a subtable, and
+  // a code shorter than a subtable's index fills every entry whose low
+  // bits it is.
   const auto fill = [&table](std::size_t start, int index_bits, std::uint32_t reversed, int length,
                              const Code& meaning) {
     Code entry = meaning;
     entry.length = static_cast<std::uint8_t>(length);
     Code* const entries = table.data() + start;
-    for (std::uint32_t i = reversed; i < (1u << index_bits); i += 1u << length) entries[i] = entry;
-  };
-  table.assign(std::size_t{1} << root_bits, Code{});
-  for (int i = 0; i < coded;) {
-    const int length = lengths[sorted[i]];
-    if (length <= root_bits) {
-      fill(0, root_bits, Reversed(codes[i], length), length, meanings[sorted[i]]);
-      ++i;
-      continue;
+    for (std::uint32_t index = reversed; index < (1u << index_bits); index += 1u << length) {
+      entries[index] = entry;
     }
+  };
+  while (i < coded) {
+    const int length = lengths[sorted[i]];
     // The codes that share these first bits are next to each other in this
     // order, the longest last: one subtable holds them all.
     const std::uint32_t prefix = codes[i] >> (length - root_bits);
