@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -23,6 +24,14 @@ inline QIcon PlainIcon(std::initializer_list<int> sizes) {
     // Without a desktop's icon theme the stock icons come from Adwaita, as
     // the programs take them.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // A program's own icon files lie beside it, in ../share/icons, where the
+    // program looks first; so does its twin.
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons"))
+            .canonicalPath();
+    if (!beside.isEmpty() && !QIcon::themeSearchPaths().contains(beside)) {
+      QIcon::setThemeSearchPaths(QStringList{beside} + QIcon::themeSearchPaths());
+    }
     theme_icon = QIcon::fromTheme(arguments[named + 1]);
   }
   QIcon icon;

@@ -1,10 +1,11 @@
 // Processor time of a window icon made from the theme's own pictures, as a
-// program makes it at start, for the theme icons the programs name; beside
-// Vandrel's, the parts of its theme's one picture: reading it into the 128
-// pixel picture, and unpacking that PNG's data alone, without undoing a
-// filter or making a pixel, by the runtime's inflater and, as the baseline,
-// by zlib. The cases take turns round by round, and each figure is the
-// median of its rounds.
+// program makes it at start, for the theme icons the programs name:
+// Vandrel's own files of each size, and the theme's keyboard that it was
+// made from, one picture of 512 pixels, with the parts of that: reading it
+// into the 128 pixel picture, and unpacking that PNG's data alone, without
+// undoing a filter or making a pixel, by the runtime's inflater and, as the
+// baseline, by zlib. The cases take turns round by round, and each figure
+// is the median of its rounds.
 // Usage: window_icon_benchmark [--rounds N]
 
 #include <zlib.h>
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   // The offscreen platform names no icon directories: these are the ones a
-  // desktop's names, and Adwaita the theme the programs fall back to.
+  // desktop's names, and Adwaita the theme the programs fall back to. The
+  // runtime's lookup puts the build's share/icons, beside bin/, first.
   QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
                                                        QStringLiteral("icons"),
                                                        QStandardPaths::LocateDirectory));
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
     };
   };
   const std::vector<Case> cases = {
-      {"vandrel, input-keyboard", icon("input-keyboard")},
+      {"vandrel, its own files", icon("de.formprograms.vandrel")},
+      {"input-keyboard, 512 pixels, as before", icon("input-keyboard")},
       {"  reading its PNG into 128 pixels",
        [&largest] { return !forms::internal::ReadReducedPng(largest, 128).isNull(); }},
       {"  unpacking its PNG alone", [&packed] { return UnpackOwn(packed) != 0; }},
@@ -157,17 +160,17 @@ int main(int argc, char** argv) {
   std::printf("Window icon from the theme's pictures, processor ms, median of %d rounds\n", rounds);
   std::printf("  (input-keyboard: %s, %zu bytes packed, %zu unpacked)\n", qPrintable(largest),
               static_cast<std::size_t>(packed.size()), unpacked);
-  const double whole = Median(times[0]);
+  const double whole = Median(times[1]);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const double median = Median(times[i]);
-    if (i >= 1 && i <= 3) {
-      std::printf("  %-36s %8.3f ms   %3.0f %% of vandrel's\n", cases[i].name.c_str(), median,
+    if (i >= 2 && i <= 4) {
+      std::printf("  %-38s %8.3f ms   %3.0f %% of the 512 pixels'\n", cases[i].name.c_str(), median,
                   100 * median / whole);
     } else {
-      std::printf("  %-36s %8.3f ms\n", cases[i].name.c_str(), median);
+      std::printf("  %-38s %8.3f ms\n", cases[i].name.c_str(), median);
     }
   }
-  std::printf("  the inflater / zlib, unpacking:      x%.2f\n",
-              Median(times[2]) / Median(times[3]));
+  std::printf("  the inflater / zlib, unpacking:        x%.2f\n",
+              Median(times[3]) / Median(times[4]));
   return 0;
 }

@@ -7,7 +7,7 @@
 // How the desktop knows the program, so that its window meets its launcher.
 const forms::DesktopEntry kDesktopEntry = {
     .id = "de.formprograms.vandrel",
-    .theme_icon = "input-keyboard",
+    .theme_icon = "de.formprograms.vandrel",
 };
 
 int main(int argc, char** argv) {

@@ -186,6 +186,19 @@ count_titled() {
   windows_titled "$1" | grep -c . || true
 }
 
+# The icon of window WINDOW (_NET_WM_ICON) as numbers, one a line: the
+# width, height and ARGB pixels of each image in turn; nothing without one.
+window_icon() {
+  xprop -len 100000000 -id "$1" -notype -f _NET_WM_ICON 32c ' $0+' _NET_WM_ICON |
+    sed -n 's/^_NET_WM_ICON *//p' | tr ',' '\n' | tr -d ' ' | grep . || true
+}
+
+# Of window_icon's numbers on standard input, each image as WIDTH HEIGHT
+# OFFSET, the offset of its first pixel counting from 0.
+icon_images() {
+  awk '{ v[NR - 1] = $1 } END { for (p = 0; p < NR; p += 2 + v[p] * v[p + 1]) print v[p], v[p + 1], p + 2 }'
+}
+
 # Whether the script's window, whose id it keeps in $form, is the active one.
 form_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "${form:?}" ]]; }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using forms::internal::IconDirectoryBeside;
 using forms::internal::IconThemes;
 using forms::internal::ThemeIconFiles;
 using forms::internal::WindowIconImages;
@@ -180,6 +181,36 @@ class ThemeIconTest : public QObject {
       }
       QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1: %2").arg(image.width()).arg(worst)));
     }
+  }
+
+  void theIconDirectoryBesideAProgramIsSearchedOnce_data() {
+    QTest::addColumn<QString>("program_directory");
+    QTest::addColumn<QStringList>("search_paths");
+    QTest::addColumn<QString>("found");
+    // "prefix/bin" holds a program with prefix/share/icons beside it;
+    // "link" is a symbolic link to "prefix", "bare/bin" has nothing beside it.
+    const QString icons = QStringLiteral("prefix/share/icons");
+    QTest::newRow("beside it, not yet searched") << "prefix/bin" << QStringList{"icons"} << icons;
+    QTest::newRow("reached through a link") << "link/bin" << QStringList{"icons"} << icons;
+    QTest::newRow("searched already") << "link/bin" << QStringList{"icons", icons + '/'} << "";
+    QTest::newRow("nothing beside it") << "bare/bin" << QStringList{"icons"} << "";
+    QTest::newRow("a file in its place") << "file/bin" << QStringList{"icons"} << "";
+  }
+  void theIconDirectoryBesideAProgramIsSearchedOnce() {
+    QFETCH(QString, program_directory);
+    QFETCH(QStringList, search_paths);
+    QFETCH(QString, found);
+    const QString root = QFileInfo(root_->path()).canonicalFilePath();
+    for (const char* directory :
+         {"prefix/bin", "prefix/share/icons", "bare/bin", "file/bin", "file/share"}) {
+      QVERIFY(QDir(root).mkpath(QString::fromLatin1(directory)));
+    }
+    QVERIFY(QFile::link(root + QStringLiteral("/prefix"), root + QStringLiteral("/link")));
+    QFile file(root + QStringLiteral("/file/share/icons"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (QString& path : search_paths) path.prepend(root + u'/');
+    QCOMPARE(IconDirectoryBeside(root + u'/' + program_directory, search_paths),
+             found.isEmpty() ? QString() : root + u'/' + found);
   }
 
   void aChangedLargePictureIsReadAgainAtOnce() {

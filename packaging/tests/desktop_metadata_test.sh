@@ -5,7 +5,8 @@
 # files agree with each other and with what is installed (each metainfo
 # file launches an installed entry, each entry starts an installed program
 # and names the window class it opens, the release is the project's
-# version, Morlingo's icon is in the theme at every size).
+# version, Morlingo's and Vandrel's icons are in the theme at every size
+# they come in).
 set -euo pipefail
 
 root=${INSTALL_ROOT:?INSTALL_ROOT must name the root the build was installed into}
@@ -78,10 +79,15 @@ for component in "${components[@]}"; do
   [[ "$release" == "$version" ]] || fail "$name names the release '$release', not $version"
 done
 
-morlingo_icon=$(entry_value Icon "$applications/de.formprograms.morlingo.desktop")
-for size in 32 64 128 256; do
-  [[ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$morlingo_icon.png" ]] ||
-    fail "Morlingo's icon $morlingo_icon is not in the theme at ${size}x${size}"
+# The programs that bring their own icons, with the sizes they bring.
+for program_and_sizes in "morlingo:32 64 128 256" "vandrel:16 24 32 48 64 128 256"; do
+  program=${program_and_sizes%%:*}
+  icon=$(entry_value Icon "$applications/de.formprograms.$program.desktop")
+  read -r -a sizes <<<"${program_and_sizes#*:}"
+  for size in "${sizes[@]}"; do
+    [[ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ]] ||
+      fail "$program's icon $icon is not in the theme at ${size}x${size}"
+  done
 done
 
 if ((failures > 0)); then

@@ -3,7 +3,8 @@
 # $PACKAGE_FILE there with apt, as a user of a plain Debian system does, and
 # then, from inside the root, runs the check $TEXTS_CHECK that every stored
 # text is seen whole, at scale 1 and 2, and starts each installed program on
-# the desktop of $DISPLAY until its window shows.
+# the desktop of $DISPLAY until its window shows, Vandrel's with its own
+# icon at each of its sizes.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -43,6 +44,12 @@ for program in morlingo vandrel quobbin; do
   start_program chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
     DISPLAY="$DISPLAY" "/usr/bin/$program"
   wait_for "$program's window \"$title\"" window_titled "$title"
+  if [[ $program == vandrel ]]; then
+    # Its own icon files, found where the package put them.
+    sizes=$(window_icon "$(window_titled "$title")" | icon_images | cut -d' ' -f1 | sort -n | xargs)
+    [[ "$sizes" == "16 24 32 48 64 128" ]] ||
+      fail "vandrel's window icon from the clean root has the sizes '$sizes', not its six"
+  fi
   kill "$program_pid"
   wait "$program_pid" || true
   echo "$program started from the clean root and showed its window \"$title\""

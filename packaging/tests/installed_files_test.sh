@@ -16,9 +16,16 @@ f 644 usr/share/applications/de.formprograms.morlingo.desktop
 f 644 usr/share/applications/de.formprograms.quobbin.desktop
 f 644 usr/share/applications/de.formprograms.vandrel.desktop
 f 644 usr/share/doc/form-programs/LICENSE
+f 644 usr/share/icons/hicolor/128x128/apps/de.formprograms.vandrel.png
 f 644 usr/share/icons/hicolor/128x128/apps/morlingo.png
+f 644 usr/share/icons/hicolor/16x16/apps/de.formprograms.vandrel.png
+f 644 usr/share/icons/hicolor/24x24/apps/de.formprograms.vandrel.png
+f 644 usr/share/icons/hicolor/256x256/apps/de.formprograms.vandrel.png
 f 644 usr/share/icons/hicolor/256x256/apps/morlingo.png
+f 644 usr/share/icons/hicolor/32x32/apps/de.formprograms.vandrel.png
 f 644 usr/share/icons/hicolor/32x32/apps/morlingo.png
+f 644 usr/share/icons/hicolor/48x48/apps/de.formprograms.vandrel.png
+f 644 usr/share/icons/hicolor/64x64/apps/de.formprograms.vandrel.png
 f 644 usr/share/icons/hicolor/64x64/apps/morlingo.png
 f 644 usr/share/man/man1/morlingo.1
 f 644 usr/share/man/man1/quobbin.1

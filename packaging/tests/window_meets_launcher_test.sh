@@ -2,9 +2,9 @@
 # Runs one program under tools/on-desktop and checks that its window meets
 # the launcher the build installed into $INSTALL_ROOT: the window's class
 # (WM_CLASS) is the entry's StartupWMClass, and the window shows an icon
-# (_NET_WM_ICON) that is the launcher's, pixel for pixel: Morlingo its own
-# red F, Vandrel and Quobbin the theme icon their entries name, of which
-# they store no picture.
+# (_NET_WM_ICON) that is the launcher's: Morlingo its own red F and Vandrel
+# its own keyboard, pixel for pixel as the build installed them, Quobbin the
+# theme icon its entry names, of which it stores no picture.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../tools/desktop-lib.sh
 source "$DESKTOP_LIB"
@@ -37,14 +37,10 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
 [[ "$class" == "$(entry_value StartupWMClass)" ]] ||
   fail "the window's class is '$class', the entry expects '$(entry_value StartupWMClass)'"
 
-# The window's icon as numbers: width, height and the ARGB pixels of each
-# image in turn, one number a line.
-xprop -len 100000000 -id "$window" -notype -f _NET_WM_ICON 32c ' $0+' _NET_WM_ICON |
-  sed -n 's/^_NET_WM_ICON *//p' | tr ',' '\n' | tr -d ' ' | grep . >"$work/icon" || true
+window_icon "$window" >"$work/icon"
 [[ -s "$work/icon" ]] || fail "the window has no _NET_WM_ICON"
-# The size of each image: WIDTH HEIGHT OFFSET, the offset counting from 0.
-sizes=$(awk '{ v[NR - 1] = $1 } END {
-  for (p = 0; p < NR; p += 2 + v[p] * v[p + 1]) print v[p], v[p + 1], p + 2 }' "$work/icon")
+# The size of each image: WIDTH HEIGHT OFFSET.
+sizes=$(icon_images <"$work/icon")
 
 # pixels_of_png FILE: its pixels as ARGB numbers, one a line, fully
 # transparent ones as 0, as a window icon holds them.
@@ -54,12 +50,14 @@ pixels_of_png() {
       printf "%.0f\n", (c[3] == 0) ? 0 : c[3] * 16777216 + c[0] * 65536 + c[1] * 256 + c[2] }'
 }
 
-# same_pixels EXPECTED ACTUAL: the two lists agree, each channel within 2,
-# which the premultiplied alpha of the toolkit's pixmaps may round away.
+# same_pixels EXPECTED ACTUAL: the two lists agree, each channel multiplied
+# by alpha within 2: the toolkit keeps pixmaps premultiplied, so the colour
+# of a faint pixel comes back rounded.
 same_pixels() {
   paste "$1" "$2" | awk 'function ch(v, s) { return int(v / s) % 256 }
+    function premultiplied(v, s) { return s == 16777216 ? ch(v, s) : ch(v, s) * ch(v, 16777216) / 255 }
     { for (s = 1; s <= 16777216; s *= 256) {
-        d = ch($1, s) - ch($2, s); if (d > 2 || d < -2) bad++ } }
+        d = premultiplied($1, s) - premultiplied($2, s); if (d > 2 || d < -2) bad++ } }
     END { exit (bad > 0 || NR == 0) }'
 }
 
@@ -75,6 +73,20 @@ if [[ "$name" == morlingo ]]; then
   image_at "$width" "$height" "$offset" >"$work/actual"
   same_pixels "$work/expected" "$work/actual" ||
     fail "the window's ${width}x$height icon is not $expected"
+elif [[ "$name" == vandrel ]]; then
+  # Its own icon files, made by the build: the window has their six sizes,
+  # each pixel for pixel as the build installed it.
+  icon_name=$(entry_value Icon)
+  [[ "$(sort -n <<<"$sizes" | cut -d' ' -f1,2 | xargs)" == "16 16 24 24 32 32 48 48 64 64 128 128" ]] ||
+    fail "Vandrel's window icon has the sizes $(xargs <<<"$sizes"), not its six"
+  while read -r width height offset; do
+    expected=$root/usr/share/icons/hicolor/${width}x$height/apps/$icon_name.png
+    pixels_of_png "$expected" >"$work/expected"
+    image_at "$width" "$height" "$offset" >"$work/actual"
+    same_pixels "$work/expected" "$work/actual" ||
+      fail "the window's ${width}x$height icon is not $expected"
+  done <<<"$sizes"
+  expected="its own $icon_name.png at each size"
 else
   # The theme icon its launcher names, drawn at the window icon's largest
   # size from the theme's largest picture: both over white, they differ by

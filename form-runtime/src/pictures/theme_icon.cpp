@@ -6,11 +6,15 @@
 #include <sys/stat.h>  // stat
 #include <unistd.h>    // read, close
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <charconv>  // std::from_chars
+#include <climits>   // PATH_MAX
 #include <cstdint>
-#include <cstdlib>  // std::abs
+#include <cstdlib>  // std::abs, realpath
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -328,10 +332,32 @@ IconThemes ToolkitIconThemes() {
     // Resource paths hold no installed theme.
     if (!path.startsWith(u':')) themes.search_paths.append(path);
   }
+  // The icon directory beside the program comes first, for this lookup
+  // alone: the toolkit's own, for every icon of a box or a style, would
+  // look there through each directory that hicolor's index names wherever
+  // that directory holds no index of its own.
+  const QString beside =
+      IconDirectoryBeside(QCoreApplication::applicationDirPath(), themes.search_paths);
+  if (!beside.isEmpty()) themes.search_paths.prepend(beside);
   AddWithInherited(QIcon::themeName(), themes.search_paths, themes.names);
   AddWithInherited(QIcon::fallbackThemeName(), themes.search_paths, themes.names);
   AddWithInherited(QStringLiteral("hicolor"), themes.search_paths, themes.names);
   return themes;
+}
+
+QString IconDirectoryBeside(const QString& program_directory, const QStringList& search_paths) {
+  // One stat where there is no such directory, as for most installed
+  // programs; only one that exists is made canonical.
+  const QByteArray beside = QFile::encodeName(program_directory) + "/../share/icons";
+  struct stat status;
+  if (::stat(beside.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+  char canonical[PATH_MAX];
+  if (::realpath(beside.constData(), canonical) == nullptr) return {};
+  const QString directory = QFile::decodeName(canonical);
+  for (const QString& path : search_paths) {
+    if (QDir::cleanPath(path) == directory) return {};
+  }
+  return directory;
 }
 
 }  // namespace forms::internal

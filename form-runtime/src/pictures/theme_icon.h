@@ -34,8 +34,17 @@ std::map<int, QString> ThemeIconFiles(const QString& name, const IconThemes& the
 /// it. Empty when no theme has the icon as a PNG.
 std::vector<QImage> WindowIconImages(const QString& name, const IconThemes& themes);
 
-/// The toolkit's search paths and themes: its theme and the themes that
-/// inherits, then its fallback theme and those, then hicolor.
+/// The toolkit's search paths, after the icon directory beside the program
+/// where there is one (IconDirectoryBeside), and its themes: its theme and
+/// the themes that inherits, then its fallback theme and those, then hicolor.
 IconThemes ToolkitIconThemes();
+
+/// The icon directory beside a program in `program_directory`, its
+/// "../share/icons" made canonical, where that exists and is not among
+/// `search_paths` already; empty otherwise. There a program finds the icon
+/// files it brings itself: in the build tree, or installed under a prefix
+/// that the desktop does not search. Installed in /usr/bin it is
+/// /usr/share/icons, which is searched already.
+QString IconDirectoryBeside(const QString& program_directory, const QStringList& search_paths);
 
 }  // namespace forms::internal
