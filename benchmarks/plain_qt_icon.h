@@ -3,13 +3,18 @@
 // icon holds. By default one filled square a size, as cheap as an icon of
 // those sizes can be made. Started with `--theme-icon NAME`, a baseline
 // makes each size from the theme's icon of that name as plain Qt does: the
-// same picture as the program's own, made the toolkit's way.
+// same picture as the program's own, made the toolkit's way. Started with
+// `--icon-files FILE,FILE...`, it reads the same PNG files the program
+// reads, with the toolkit's PNG reader, and makes a size no file has from
+// the nearest, as the toolkit's icon does: the same picture, read as
+// cheaply as plain Qt can.
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QStringList>
 #include <initializer_list>
@@ -19,7 +24,7 @@ namespace bench {
 inline QIcon PlainIcon(std::initializer_list<int> sizes) {
   const QStringList arguments = QApplication::arguments();
   const qsizetype named = arguments.indexOf(QStringLiteral("--theme-icon"));
-  QIcon theme_icon;
+  QIcon source_icon;
   if (named >= 0 && named + 1 < arguments.size()) {
     // Without a desktop's icon theme the stock icons come from Adwaita, as
     // the programs take them.
@@ -32,14 +37,23 @@ inline QIcon PlainIcon(std::initializer_list<int> sizes) {
     if (!beside.isEmpty() && !QIcon::themeSearchPaths().contains(beside)) {
       QIcon::setThemeSearchPaths(QStringList{beside} + QIcon::themeSearchPaths());
     }
-    theme_icon = QIcon::fromTheme(arguments[named + 1]);
+    source_icon = QIcon::fromTheme(arguments[named + 1]);
+  }
+  const qsizetype listed = arguments.indexOf(QStringLiteral("--icon-files"));
+  if (listed >= 0 && listed + 1 < arguments.size()) {
+    for (const QString& path : arguments[listed + 1].split(u',')) {
+      // Named as PNG, so that no image plugin is asked about the format.
+      QImageReader reader(path, "png");
+      reader.setAutoDetectImageFormat(false);
+      source_icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
   }
   QIcon icon;
   for (int size : sizes) {
-    if (!theme_icon.isNull()) {
+    if (!source_icon.isNull()) {
       // A theme icon that comes only at a larger size is set as that size
       // alone, which the window system may refuse; each size is made here.
-      icon.addPixmap(theme_icon.pixmap(size));
+      icon.addPixmap(source_icon.pixmap(size));
       continue;
     }
     QImage image(size, size, QImage::Format_ARGB32);
